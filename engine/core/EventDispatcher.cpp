@@ -1,0 +1,247 @@
+#include "core/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "base/Log.h"
+#include "core/Director.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+
+namespace engine {
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
+{
+    if (!listener || !node) {
+        ENGINE_LOG("EventDispatcher: listener or node is null; not added");
+        return;
+    }
+    if (listener->_registered) {
+        ENGINE_LOG("EventDispatcher: listener already registered; not added again");
+        return;
+    }
+    listener->_node = node;
+    listener->_fixedPriority = 0;
+    listener->_registered = true;
+    listener->_removed = false;
+    listener->_paused = !node->isRunning();
+    listener->_order = _nextOrder++;
+    _listeners.emplace_back(listener);
+    _byNode[node].push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority)
+{
+    if (!listener || priority == 0) {
+        ENGINE_LOG("EventDispatcher: fixed priority must be non-zero; not added");
+        return;
+    }
+    if (listener->_registered) {
+        ENGINE_LOG("EventDispatcher: listener already registered; not added again");
+        return;
+    }
+    listener->_node = nullptr;
+    listener->_fixedPriority = priority;
+    listener->_registered = true;
+    listener->_removed = false;
+    listener->_paused = false;
+    listener->_order = _nextOrder++;
+    _listeners.emplace_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener)
+{
+    if (!listener || !listener->_registered) return;
+    listener->_registered = false;
+    listener->_removed = true;
+    if (listener->_node) {
+        auto it = _byNode.find(listener->_node);
+        if (it != _byNode.end()) {
+            auto& v = it->second;
+            v.erase(std::remove(v.begin(), v.end(), listener), v.end());
+            if (v.empty()) _byNode.erase(it);
+        }
+        listener->_node = nullptr;
+    }
+    if (listener->getType() == EventListener::Type::TouchOneByOne)
+        static_cast<EventListenerTouchOneByOne*>(listener)->_claimed.clear();
+    if (_dispatching == 0) purgeRemoved();
+}
+
+void EventDispatcher::purgeRemoved()
+{
+    _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(),
+                                    [](const RefPtr<EventListener>& l) { return l->_removed; }),
+                     _listeners.end());
+}
+
+void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recursive)
+{
+    auto it = _byNode.find(node);
+    if (it != _byNode.end()) {
+        std::vector<EventListener*> copy = it->second;
+        for (EventListener* l : copy) removeEventListener(l);
+    }
+    if (recursive)
+        for (Node* child : node->getChildren()) removeEventListenersForTarget(child, true);
+}
+
+void EventDispatcher::removeAllEventListeners()
+{
+    std::vector<RefPtr<EventListener>> copy = _listeners;
+    for (auto& l : copy) removeEventListener(l.get());
+    _touches.clear();
+}
+
+void EventDispatcher::pauseEventListenersForTarget(const Node* node, bool recursive)
+{
+    auto it = _byNode.find(node);
+    if (it != _byNode.end())
+        for (EventListener* l : it->second) l->_paused = true;
+    if (recursive)
+        for (Node* child : node->getChildren()) pauseEventListenersForTarget(child, true);
+}
+
+void EventDispatcher::resumeEventListenersForTarget(const Node* node, bool recursive)
+{
+    auto it = _byNode.find(node);
+    if (it != _byNode.end())
+        for (EventListener* l : it->second) l->_paused = false;
+    if (recursive)
+        for (Node* child : node->getChildren()) resumeEventListenersForTarget(child, true);
+}
+
+namespace {
+void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, int& counter)
+{
+    node->sortAllChildren();
+    const auto& children = node->getChildren().raw();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order, counter);
+    order[node] = counter++;
+    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, counter);
+}
+}  // namespace
+
+void EventDispatcher::orderedListeners(EventListener::Type type, std::vector<EventListener*>& out)
+{
+    out.clear();
+    bool anySceneGraph = false;
+    for (auto& l : _listeners) {
+        if (l->getType() != type || !usable(l.get())) continue;
+        out.push_back(l.get());
+        anySceneGraph |= l->_node != nullptr;
+    }
+    _nodeOrder.clear();
+    if (anySceneGraph) {
+        int counter = 0;
+        if (Scene* scene = Director::getInstance()->getRunningScene()) numberInDrawOrder(scene, _nodeOrder, counter);
+        // Scene-graph listeners whose node is not in the running scene hear nothing.
+        out.erase(std::remove_if(out.begin(), out.end(),
+                                 [this](EventListener* l) { return l->_node && !_nodeOrder.count(l->_node); }),
+                  out.end());
+    }
+    auto rank = [this](const EventListener* l) -> int {
+        if (l->_fixedPriority < 0) return 0;
+        if (l->_fixedPriority > 0) return 2;
+        return 1;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const EventListener* a, const EventListener* b) {
+        int ra = rank(a), rb = rank(b);
+        if (ra != rb) return ra < rb;
+        if (ra == 1) {
+            int oa = _nodeOrder[a->_node], ob = _nodeOrder[b->_node];
+            if (oa != ob) return oa > ob;
+            return a->_order > b->_order;  // on one node, the listener added last hears first
+        }
+        if (a->_fixedPriority != b->_fixedPriority) return a->_fixedPriority < b->_fixedPriority;
+        return a->_order < b->_order;
+    });
+}
+
+void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch)
+{
+    Event event(Event::Type::Touch);
+    std::vector<EventListener*> order;
+    orderedListeners(EventListener::Type::TouchOneByOne, order);
+    // Hold the listeners: a callback may remove itself or others.
+    std::vector<RefPtr<EventListener>> held(order.begin(), order.end());
+    ++_dispatching;
+    for (EventListener* base : order) {
+        auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+        if (!usable(l) && phase == TouchPhase::Began) continue;
+        if (phase == TouchPhase::Began) {
+            if (l->onTouchBegan && l->onTouchBegan(touch, &event)) {
+                if (l->_registered) l->_claimed.push_back(touch);
+                if (l->_swallow) break;
+            }
+        } else {
+            auto it = std::find(l->_claimed.begin(), l->_claimed.end(), touch);
+            if (it == l->_claimed.end()) continue;
+            if (phase != TouchPhase::Moved) l->_claimed.erase(it);
+            if (!l->_removed && l->_enabled) {
+                if (phase == TouchPhase::Moved && l->onTouchMoved) l->onTouchMoved(touch, &event);
+                else if (phase == TouchPhase::Ended && l->onTouchEnded) l->onTouchEnded(touch, &event);
+                else if (phase == TouchPhase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(touch, &event);
+            }
+            if (l->_swallow) break;
+        }
+        if (event.isStopped()) break;
+    }
+    --_dispatching;
+    if (_dispatching == 0) purgeRemoved();
+}
+
+void EventDispatcher::handleTouch(TouchPhase phase, int id, const Vec2& location)
+{
+    if (!_enabled) return;
+    auto it = _touches.find(id);
+    if (phase == TouchPhase::Began) {
+        if (it != _touches.end()) {
+            // A finger that never ended: finish it before the new one starts.
+            RefPtr<Touch> old = it->second;
+            _touches.erase(it);
+            dispatchTouch(TouchPhase::Cancelled, old.get());
+        }
+        RefPtr<Touch> touch(Touch::create(id, location));
+        _touches[id] = touch;
+        dispatchTouch(TouchPhase::Began, touch.get());
+        return;
+    }
+    if (it == _touches.end()) return;
+    RefPtr<Touch> touch = it->second;
+    touch->moveTo(location);
+    if (phase != TouchPhase::Moved) _touches.erase(id);
+    dispatchTouch(phase, touch.get());
+}
+
+void EventDispatcher::cancelAllTouches()
+{
+    auto touches = _touches;
+    _touches.clear();
+    for (auto& kv : touches) dispatchTouch(TouchPhase::Cancelled, kv.second.get());
+}
+
+void EventDispatcher::handleKey(KeyCode key, bool pressed)
+{
+    if (!_enabled) return;
+    Event event(Event::Type::Keyboard);
+    std::vector<EventListener*> order;
+    orderedListeners(EventListener::Type::Keyboard, order);
+    std::vector<RefPtr<EventListener>> held(order.begin(), order.end());
+    ++_dispatching;
+    for (EventListener* base : order) {
+        auto* l = static_cast<EventListenerKeyboard*>(base);
+        if (!usable(l)) continue;
+        if (pressed && l->onKeyPressed) l->onKeyPressed(key, &event);
+        if (!pressed && l->onKeyReleased) l->onKeyReleased(key, &event);
+        if (event.isStopped()) break;
+    }
+    --_dispatching;
+    if (_dispatching == 0) purgeRemoved();
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "core/EventListener.h"
+
+namespace engine {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create()
+{
+    auto* l = new EventListenerTouchOneByOne;
+    l->autorelease();
+    return l;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::create()
+{
+    auto* l = new EventListenerKeyboard;
+    l->autorelease();
+    return l;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/Ref.h"
+#include "base/Types.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Renderer;
+
+// Where frames go: a desktop window or an off-screen surface.
+class GLView : public Ref {
+public:
+    virtual Size getFrameSize() const = 0;
+    virtual void setDesignResolutionSize(float width, float height);
+    Size getDesignResolutionSize() const { return _design; }
+    Renderer* getRenderer() const { return _renderer.get(); }
+    // Feeds pending platform input to the event dispatcher. Returns false when the user closed the view.
+    virtual bool pollEvents() { return true; }
+    virtual void present() {}
+    virtual bool isHeadless() const = 0;
+    // The last presented frame as a new surface (caller frees it), or null.
+    virtual SDL_Surface* readPixels() const = 0;
+    // Writes the last presented frame as PNG.
+    bool saveFrame(const std::string& path) const;
+
+    // Converts a position in the frame (pixels, y down) to design points (y up).
+    Vec2 frameToDesign(float px, float py) const;
+
+protected:
+    GLView();
+public:
+    ~GLView() override;
+
+protected:
+    Size _design{480, 800};
+    std::unique_ptr<Renderer> _renderer;
+};
+
+// Draws with SDL's software renderer into memory: no window, no audio device.
+class GLViewHeadless : public GLView {
+public:
+    static GLViewHeadless* create(int width = 480, int height = 800);
+    Size getFrameSize() const override;
+    bool isHeadless() const override { return true; }
+    SDL_Surface* readPixels() const override;
+    SDL_Surface* getSurface() const { return _surface; }
+
+private:
+    GLViewHeadless() = default;
+public:
+    ~GLViewHeadless() override;
+
+private:
+    bool init(int width, int height);
+    SDL_Surface* _surface = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/RefPtr.h"
+#include "base/Types.h"
+#include "core/Touch.h"
+
+namespace engine {
+
+class GLViewHeadless;
+
+// Drives the director without a window: fixed 1/60 s steps, touches injected in design
+// coordinates, frames rendered on demand into memory. Tests, benchmarks and --headless use it.
+class HeadlessRunner {
+public:
+    struct ScriptEvent {
+        unsigned long frame;
+        TouchPhase phase;
+        Vec2 location;
+    };
+
+    // With `render`, a software-rendered view of width x height pixels is attached.
+    explicit HeadlessRunner(bool render = true, int width = 480, int height = 800);
+    ~HeadlessRunner();
+    HeadlessRunner(const HeadlessRunner&) = delete;
+    HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+
+    static constexpr float kFrameTime = 1.0f / 60.0f;
+
+    // Runs `frames` logic steps; scripted input due at a frame is injected before its step.
+    // Draws after every step when `renderEachFrame`, else only when asked.
+    void step(int frames = 1);
+    void setRenderEachFrame(bool on) { _renderEachFrame = on; }
+    unsigned long frame() const { return _frame; }
+
+    void touchDown(const Vec2& p, int id = 0);
+    void touchMove(const Vec2& p, int id = 0);
+    void touchUp(const Vec2& p, int id = 0);
+    // Down and up at one point, no step between.
+    void tap(const Vec2& p, int id = 0);
+    void key(KeyCode code, bool pressed);
+
+    // Lines "frame down|move|up x y"; '#' starts a comment. False with `error` set on a bad line.
+    static bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
+    void setScript(std::vector<ScriptEvent> events);
+
+    // Renders the running scene now.
+    void render();
+    GLViewHeadless* getView() const { return _view.get(); }
+    // Colour of the last rendered frame at a design point (y up).
+    Color4B pixelAt(const Vec2& designPoint) const;
+    bool saveScreenshot(const std::string& path);
+
+private:
+    void injectDue();
+    RefPtr<GLViewHeadless> _view;
+    std::vector<ScriptEvent> _script;
+    std::size_t _scriptPos = 0;
+    unsigned long _frame = 0;
+    bool _renderEachFrame = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/Ref.h"
+#include "base/Types.h"
+#include "base/Vector.h"
+
+namespace engine {
+
+class Action;
+class Renderer;
+class Scene;
+class Touch;
+
+// Flags passed down the tree during visit.
+enum : uint32_t { FLAGS_TRANSFORM_DIRTY = 1u << 0 };
+
+// The scene-graph node: a transform, colour and opacity, z-ordered children, actions and schedules.
+// Coordinates are design points, y up; rotation is clockwise degrees.
+class Node : public Ref {
+public:
+    static Node* create();
+    virtual bool init() { return true; }
+
+    // Transform.
+    virtual void setPosition(const Vec2& p);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return _position; }
+    float getPositionX() const { return _position.x; }
+    float getPositionY() const { return _position.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
+    void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
+    virtual void setAnchorPoint(const Vec2& a);
+    const Vec2& getAnchorPoint() const { return _anchorPoint; }
+    const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
+    virtual void setContentSize(const Size& s);
+    const Size& getContentSize() const { return _contentSize; }
+    void setScale(float s) { setScaleX(s); setScaleY(s); }
+    void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+    virtual void setScaleX(float s);
+    virtual void setScaleY(float s);
+    float getScale() const { return _scaleX; }
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    virtual void setRotation(float degrees);
+    float getRotation() const { return _rotation; }
+    // When set, the position names the bottom-left corner while rotation and scale still pivot on the anchor.
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+
+    // Mirroring of what the node itself draws (children are not mirrored).
+    virtual void setFlippedX(bool f) { _flippedX = f; }
+    virtual void setFlippedY(bool f) { _flippedY = f; }
+    bool isFlippedX() const { return _flippedX; }
+    bool isFlippedY() const { return _flippedY; }
+
+    // Visibility, opacity and colour. Opacity and colour cascade: what a node shows is its own value
+    // times what its parent shows.
+    virtual void setVisible(bool v) { _visible = v; }
+    bool isVisible() const { return _visible; }
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return _realOpacity; }
+    uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
+    virtual void setColor(const Color3B& color);
+    const Color3B& getColor() const { return _realColor; }
+    const Color3B& getDisplayedColor() const { return _displayedColor; }
+    void setCascadeOpacityEnabled(bool e);
+    bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
+    void setCascadeColorEnabled(bool e);
+    bool isCascadeColorEnabled() const { return _cascadeColor; }
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+
+    // Z-order: children draw in ascending local z, equal z in the order they were added.
+    virtual void setLocalZOrder(int z);
+    int getLocalZOrder() const { return _localZOrder; }
+    // Global z-order sorts whole draw calls across the tree; 0 keeps tree order.
+    void setGlobalZOrder(float z) { _globalZOrder = z; }
+    float getGlobalZOrder() const { return _globalZOrder; }
+
+    void setTag(int tag) { _tag = tag; }
+    int getTag() const { return _tag; }
+    void setName(const std::string& name) { _name = name; }
+    const std::string& getName() const { return _name; }
+    // A retained object the game may hang on a node.
+    void setUserObject(Ref* object);
+    Ref* getUserObject() const { return _userObject; }
+
+    // Tree.
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    // Depth-first search below this node (children first level, then deeper), first match.
+    Node* findDescendantByName(const std::string& name) const;
+    const Vector<Node*>& getChildren() const { return _children; }
+    std::size_t getChildrenCount() const { return _children.size(); }
+    Node* getParent() const { return _parent; }
+    Scene* getScene() const;
+    virtual void removeFromParent() { removeFromParentAndCleanup(true); }
+    virtual void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void reorderChild(Node* child, int localZOrder);
+    void sortAllChildren();
+
+    // Lifecycle. onEnter/onExit run when the node joins or leaves a running scene, parents before
+    // children on enter and children before parents on exit.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    bool isRunning() const { return _running; }
+    // Stops every action and schedule of this node and its children.
+    virtual void cleanup();
+
+    // Actions.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    // Schedules.
+    void scheduleUpdate() { scheduleUpdateWithPriority(0); }
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    virtual void update(float dt) {}
+    // Calls `callback` every `interval` seconds (0: every frame), `repeat` + 1 times (kRepeatForever:
+    // for ever), the first call after `delay`.
+    void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
+                  const std::string& key);
+    void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
+    void schedule(const std::function<void(float)>& callback, const std::string& key) { schedule(callback, 0, key); }
+    void scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+    // Pauses or resumes this node's actions, schedules and event listeners.
+    virtual void pause();
+    virtual void resume();
+
+    // Transforms.
+    const AffineTransform& getNodeToParentTransform() const;
+    AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().invert(); }
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    // The content rectangle transformed into the parent's space.
+    virtual Rect getBoundingBox() const;
+
+    // Rendering. visit walks the tree in draw order; draw emits this node's own geometry.
+    virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags);
+    virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {}
+    // The transform from this node's space to the render target, valid during and after a visit.
+    const AffineTransform& getModelViewTransform() const { return _modelView; }
+
+    // Order of arrival among siblings; used for stable z sorting and scene-graph touch priority.
+    uint32_t getOrderOfArrival() const { return _orderOfArrival; }
+
+    static constexpr unsigned int kRepeatForever = 0xfffffffeu;
+
+protected:
+    Node();
+public:
+    ~Node() override;
+
+protected:
+
+    void insertChild(Node* child, int z);
+    void detachChild(Node* child, std::ptrdiff_t index, bool cleanup);
+    uint32_t processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags);
+    void setTransformDirty() { _transformDirty = true; _inverseDirty = true; _modelViewDirty = true; }
+    virtual void onContentChanged() {}
+
+    Vec2 _position;
+    Vec2 _anchorPoint;
+    Vec2 _anchorPointInPoints;
+    Size _contentSize;
+    float _scaleX = 1, _scaleY = 1;
+    float _rotation = 0;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _flippedX = false, _flippedY = false;
+    bool _visible = true;
+    uint8_t _realOpacity = 255, _displayedOpacity = 255;
+    Color3B _realColor, _displayedColor;
+    bool _cascadeOpacity = true, _cascadeColor = true;
+    int _localZOrder = 0;
+    float _globalZOrder = 0;
+    uint32_t _orderOfArrival = 0;
+    int _tag = -1;
+    std::string _name;
+    Ref* _userObject = nullptr;
+
+    Node* _parent = nullptr;
+    Vector<Node*> _children;
+    bool _reorderChildDirty = false;
+    bool _running = false;
+
+    mutable AffineTransform _transform;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    AffineTransform _modelView;
+    bool _modelViewDirty = true;
+};
+
+}  // namespace engine

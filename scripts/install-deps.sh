@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every Debian package Vortex needs to build, run and test. Safe to run again.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsqlite3-dev sqlite3 rapidjson-dev libzip-dev libpugixml-dev
+  librsvg2-dev libcairo2-dev libfreetype-dev fonts-dejavu-core libvorbis-dev libogg-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  zip unzip
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

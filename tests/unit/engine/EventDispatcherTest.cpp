@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/EventDispatcher.h"
+#include "support/EngineTest.h"
+
+using namespace engine;
+
+namespace {
+
+class EventDispatcherTest : public EngineTest {
+protected:
+    std::vector<std::string> log;
+    EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+
+    EventListenerTouchOneByOne* listen(Node* node, const std::string& name, bool claim, bool swallow)
+    {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [this, name, claim](Touch*, Event*) {
+            log.push_back(name + ":began");
+            return claim;
+        };
+        l->onTouchMoved = [this, name](Touch*, Event*) { log.push_back(name + ":moved"); };
+        l->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + ":ended"); };
+        l->onTouchCancelled = [this, name](Touch*, Event*) { log.push_back(name + ":cancelled"); };
+        dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+        return l;
+    }
+    void touch(TouchPhase phase, float x = 10, float y = 10) { dispatcher()->handleTouch(phase, 0, Vec2(x, y)); }
+};
+
+TEST_F(EventDispatcherTest, TopmostNodeHearsFirstAndSwallows)
+{
+    Scene* scene = runScene();
+    Node* back = Node::create();
+    Node* front = Node::create();
+    Node* frontChild = Node::create();
+    scene->addChild(front, 2);
+    scene->addChild(back, 1);
+    front->addChild(frontChild, -1);  // drawn before front, so below it
+    listen(back, "back", true, false);
+    listen(frontChild, "frontChild", true, false);
+    listen(front, "front", true, true);
+
+    touch(TouchPhase::Began);
+    touch(TouchPhase::Moved);
+    touch(TouchPhase::Ended);
+    EXPECT_EQ(log, (std::vector<std::string>{"front:began", "front:moved", "front:ended"}));
+}
+
+TEST_F(EventDispatcherTest, NonSwallowingClaimsShareTheTouch)
+{
+    Scene* scene = runScene();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    scene->addChild(c);
+    listen(a, "a", true, false);
+    listen(b, "b", false, false);  // declines: hears nothing more of this touch
+    listen(c, "c", true, false);
+    touch(TouchPhase::Began);
+    touch(TouchPhase::Ended);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:began", "b:began", "a:began", "c:ended", "a:ended"}));
+}
+
+TEST_F(EventDispatcherTest, TouchesCarryPreviousLocation)
+{
+    Scene* scene = runScene();
+    Vec2 prev, now;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [](Touch*, Event*) { return true; };
+    l->onTouchMoved = [&](Touch* t, Event*) {
+        prev = t->getPreviousLocation();
+        now = t->getLocation();
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(l, scene);
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Moved, 110, 95);
+    touch(TouchPhase::Moved, 130, 90);
+    EXPECT_EQ(prev, Vec2(110, 95));
+    EXPECT_EQ(now, Vec2(130, 90));
+}
+
+TEST_F(EventDispatcherTest, ListenersOfScenesBelowAPushAreDeaf)
+{
+    Scene* first = runScene();
+    listen(first, "first", true, false);
+    Scene* second = Scene::create();
+    Director::getInstance()->pushScene(second);
+    step(1);
+    listen(second, "second", true, false);
+    touch(TouchPhase::Began);
+    touch(TouchPhase::Ended);
+    Director::getInstance()->popScene();
+    step(1);
+    touch(TouchPhase::Began);
+    touch(TouchPhase::Ended);
+    EXPECT_EQ(log, (std::vector<std::string>{"second:began", "second:ended", "first:began", "first:ended"}));
+}
+
+TEST_F(EventDispatcherTest, RemovingAListenerInsideItsCallbackIsSafe)
+{
+    Scene* scene = runScene();
+    auto* l = EventListenerTouchOneByOne::create();
+    int began = 0;
+    l->onTouchBegan = [&](Touch*, Event*) {
+        ++began;
+        dispatcher()->removeEventListener(l);
+        return true;
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(l, scene);
+    touch(TouchPhase::Began);
+    touch(TouchPhase::Ended);
+    touch(TouchPhase::Began);
+    EXPECT_EQ(began, 1);
+}
+
+TEST_F(EventDispatcherTest, BackKeyReachesKeyboardListeners)
+{
+    Scene* scene = runScene();
+    std::vector<KeyCode> released;
+    auto* k = EventListenerKeyboard::create();
+    k->onKeyReleased = [&](KeyCode code, Event*) { released.push_back(code); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(k, scene);
+    dispatcher()->handleKey(KeyCode::Back, true);
+    dispatcher()->handleKey(KeyCode::Back, false);
+    EXPECT_EQ(released, (std::vector<KeyCode>{KeyCode::Back}));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Scheduler.h"
+#include "support/EngineTest.h"
+
+using namespace engine;
+
+namespace {
+
+class SchedulerTest : public EngineTest {};
+
+TEST_F(SchedulerTest, IntervalsDelaysAndRepeats)
+{
+    Scene* scene = runScene();
+    Node* node = Node::create();
+    scene->addChild(node);
+
+    struct Case {
+        const char* key;
+        float interval;
+        unsigned int repeat;
+        float delay;
+        int expectedAfterOneSecond;
+    };
+    const Case cases[] = {
+        {"every frame", 0, Scheduler::kRepeatForever, 0, 60},
+        {"every half second", 0.5f, Scheduler::kRepeatForever, 0, 2},
+        {"every tenth", 0.1f, Scheduler::kRepeatForever, 0, 10},
+        {"three times", 0.1f, 2, 0, 3},
+        {"once after delay", 0, 0, 0.5f, 1},
+        {"delay then interval", 0.25f, Scheduler::kRepeatForever, 0.5f, 3},
+        {"delay past the second", 0, 0, 2.0f, 0},
+    };
+    std::vector<int> counts(std::size(cases), 0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        node->schedule([&counts, i](float) { ++counts[i]; }, c.interval, c.repeat, c.delay, c.key);
+    }
+    step(60);
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(counts[i], cases[i].expectedAfterOneSecond) << cases[i].key;
+    EXPECT_FALSE(node->isScheduled("three times"));
+    EXPECT_TRUE(node->isScheduled("every frame"));
+}
+
+TEST_F(SchedulerTest, CallbackGetsElapsedTimeAndOnceFiresOnce)
+{
+    Scene* scene = runScene();
+    std::vector<float> seen;
+    scene->schedule([&](float dt) { seen.push_back(dt); }, 0.5f, "half");
+    int once = 0;
+    scene->scheduleOnce([&](float) { ++once; }, 0.2f, "once");
+    step(120);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NEAR(seen[0], 0.5f, 0.02f);
+    EXPECT_EQ(once, 1);
+}
+
+class Updater : public Node {
+public:
+    static Updater* create(std::vector<std::string>* log, const std::string& name)
+    {
+        auto* u = new Updater;
+        u->_log = log;
+        u->setName(name);
+        u->autorelease();
+        return u;
+    }
+    void update(float) override { _log->push_back(getName()); }
+
+private:
+    std::vector<std::string>* _log;
+};
+
+TEST_F(SchedulerTest, UpdatesRunInPriorityOrderAndPauseWithTheirNode)
+{
+    Scene* scene = runScene();
+    std::vector<std::string> log;
+    Updater* a = Updater::create(&log, "a");
+    Updater* b = Updater::create(&log, "b");
+    Updater* c = Updater::create(&log, "c");
+    scene->addChild(a);
+    scene->addChild(b);
+    scene->addChild(c);
+    a->scheduleUpdateWithPriority(5);
+    b->scheduleUpdateWithPriority(-1);
+    c->scheduleUpdateWithPriority(5);
+    step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a", "c"}));
+
+    log.clear();
+    b->pause();
+    step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+    b->resume();
+    a->unscheduleUpdate();
+    log.clear();
+    step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(SchedulerTest, UnscheduleFromInsideACallback)
+{
+    Scene* scene = runScene();
+    int a = 0, b = 0;
+    scene->schedule([&](float) {
+        ++a;
+        scene->unschedule("a");
+        scene->unschedule("b");
+    }, "a");
+    scene->schedule([&](float) { ++b; }, "b");
+    step(5);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+
+    // Scheduling from inside a callback starts next frame.
+    int late = 0;
+    scene->scheduleOnce([&](float) { scene->schedule([&](float) { ++late; }, "late"); }, 0, "spawner");
+    step(1);
+    EXPECT_EQ(late, 0);
+    step(2);
+    EXPECT_EQ(late, 2);
+}
+
+TEST_F(SchedulerTest, NonNodeTargetsAndTargetPause)
+{
+    Scheduler* s = Director::getInstance()->getScheduler();
+    int owner = 0, ticks = 0;
+    s->schedule([&](float) { ++ticks; }, &owner, 0, Scheduler::kRepeatForever, 0, false, "pump");
+    step(3);
+    s->pauseTarget(&owner);
+    step(3);
+    s->resumeTarget(&owner);
+    step(3);
+    EXPECT_EQ(ticks, 6);
+    s->unscheduleAllForTarget(&owner);
+    step(3);
+    EXPECT_EQ(ticks, 6);
+}
+
+}  // namespace
