@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev sqlite3 rapidjson-dev libzip-dev libpugixml-dev
   librsvg2-dev libcairo2-dev libfreetype-dev fonts-dejavu-core libvorbis-dev libogg-dev
+  libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip
 )
