@@ -86,6 +86,11 @@ void Scheduler::schedule(const Callback& callback, const void* target, float int
     Record* record = recordFor(target, paused);
     for (Timer* t : record->timers) {
         if (t->key == key) {
+            // A timer may reschedule its own key from inside its callback; that callable is running.
+            if (t == _firing) {
+                killTimer(t);
+                break;
+            }
             t->interval = interval;
             t->callback = callback;
             return;
@@ -168,9 +173,11 @@ bool Scheduler::isTargetPaused(const void* target) const
 
 void Scheduler::fire(Timer* timer, float dt)
 {
-    // The callback may unschedule this very timer; keep the callable alive while it runs.
-    Callback callback = timer->callback;
-    callback(dt);
+    // Unscheduled timers are freed only after the pass, so the callable outlives its own call.
+    Timer* outer = _firing;
+    _firing = timer;
+    timer->callback(dt);
+    _firing = outer;
 }
 
 void Scheduler::update(float dt)

@@ -87,6 +87,7 @@ private:
     std::vector<UpdateEntry*> _deadUpdates;
     uint64_t _nextOrder = 0;
     bool _updating = false;
+    Timer* _firing = nullptr;
     float _timeScale = 1.0f;
 };
 

@@ -23,6 +23,8 @@ public:
     virtual bool pollEvents() { return true; }
     virtual void present() {}
     virtual bool isHeadless() const = 0;
+    // The window is minimised or the app is in the background.
+    virtual bool isMinimised() const { return false; }
     // The last presented frame as a new surface (caller frees it), or null.
     virtual SDL_Surface* readPixels() const = 0;
     // Writes the last presented frame as PNG.

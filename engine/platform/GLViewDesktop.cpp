@@ -9,6 +9,12 @@
 
 namespace engine {
 
+namespace {
+bool g_fullscreenRequested = false;
+}
+
+void GLViewDesktop::setFullscreenRequested(bool on) { g_fullscreenRequested = on; }
+
 GLViewDesktop* GLViewDesktop::create(const std::string& title, int width, int height, bool fullscreen)
 {
     auto* view = new GLViewDesktop;
@@ -31,7 +37,7 @@ bool GLViewDesktop::init(const std::string& title, int width, int height, bool f
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fullscreen || g_fullscreenRequested) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!_window) {
         ENGINE_LOG("GLViewDesktop: cannot open a window: %s", SDL_GetError());
@@ -98,6 +104,8 @@ bool GLViewDesktop::pollEvents()
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: open = false; break;
+        case SDL_APP_WILLENTERBACKGROUND: _minimised = true; break;
+        case SDL_APP_DIDENTERFOREGROUND: _minimised = false; break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -115,6 +123,8 @@ bool GLViewDesktop::pollEvents()
             break;
         case SDL_KEYUP: dispatcher->handleKey(mapKey(e.key.keysym.sym), false); break;
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) _minimised = true;
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) _minimised = false;
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 _renderer->updateOutputSize();
                 Director::getInstance()->invalidateTransforms();

@@ -17,6 +17,9 @@ public:
     bool pollEvents() override;
     void present() override;
     bool isHeadless() const override { return false; }
+    bool isMinimised() const override { return _minimised; }
+    // The next window created opens full screen (the game's own creation call stays unchanged).
+    static void setFullscreenRequested(bool on);
     SDL_Surface* readPixels() const override;
     SDL_Window* getWindow() const { return _window; }
 
@@ -28,6 +31,7 @@ public:
 private:
     bool init(const std::string& title, int width, int height, bool fullscreen);
     SDL_Window* _window = nullptr;
+    bool _minimised = false;
 };
 
 }  // namespace engine

@@ -462,6 +462,11 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
 {
     if (!_visible) return;
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    drawSelfAndChildren(renderer, flags);
+}
+
+void Node::drawSelfAndChildren(Renderer* renderer, uint32_t flags)
+{
     if (_children.empty()) {
         draw(renderer, _modelView, flags);
         return;

@@ -184,6 +184,8 @@ protected:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, std::ptrdiff_t index, bool cleanup);
     uint32_t processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags);
+    // Children below z 0, then this node, then the rest; the model-view must be current.
+    void drawSelfAndChildren(Renderer* renderer, uint32_t flags);
     void setTransformDirty() { _transformDirty = true; _inverseDirty = true; _modelViewDirty = true; }
     virtual void onContentChanged() {}
 

@@ -141,3 +141,25 @@ TEST_F(SchedulerTest, NonNodeTargetsAndTargetPause)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SchedulerTest, MutableCallbacksKeepTheirStateAndMayRescheduleThemselves)
+{
+    Scene* scene = runScene();
+    int seen = 0;
+    int counter = 0;
+    scene->schedule([&seen, counter](float) mutable { seen = ++counter; }, "count");
+    step(5);
+    EXPECT_EQ(seen, 5);
+
+    int calls = 0;
+    scene->schedule([&](float) {
+        ++calls;
+        scene->schedule([&](float) { calls += 100; }, "self");
+    }, "self");
+    step(3);
+    EXPECT_EQ(calls, 201);
+}
+
+}  // namespace

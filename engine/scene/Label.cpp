@@ -1,0 +1,397 @@
+#include "scene/Label.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "platform/FileUtils.h"
+#include "scene/TextureCache.h"
+
+namespace engine {
+
+// BMFontConfiguration --------------------------------------------------------------------------
+
+namespace {
+std::unordered_map<std::string, RefPtr<BMFontConfiguration>>& fontCache()
+{
+    static std::unordered_map<std::string, RefPtr<BMFontConfiguration>> cache;
+    return cache;
+}
+
+// Reads key=value pairs of one .fnt line; values may be quoted.
+std::map<std::string, std::string> fields(const std::string& line)
+{
+    std::map<std::string, std::string> out;
+    std::size_t i = line.find(' ');
+    while (i != std::string::npos && i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        std::size_t eq = line.find('=', i);
+        if (eq == std::string::npos) break;
+        std::string key = line.substr(i, eq - i);
+        std::size_t v = eq + 1;
+        std::string value;
+        if (v < line.size() && line[v] == '"') {
+            std::size_t close = line.find('"', v + 1);
+            if (close == std::string::npos) close = line.size();
+            value = line.substr(v + 1, close - v - 1);
+            i = close + 1;
+        } else {
+            std::size_t end = line.find(' ', v);
+            value = line.substr(v, end == std::string::npos ? std::string::npos : end - v);
+            i = end;
+        }
+        out[key] = value;
+    }
+    return out;
+}
+
+int num(const std::map<std::string, std::string>& f, const char* key)
+{
+    auto it = f.find(key);
+    return it == f.end() ? 0 : std::atoi(it->second.c_str());
+}
+}  // namespace
+
+BMFontConfiguration* BMFontConfiguration::getOrLoad(const std::string& fntFile)
+{
+    auto& cache = fontCache();
+    auto it = cache.find(fntFile);
+    if (it != cache.end()) return it->second.get();
+    std::string text = FileUtils::getInstance()->getStringFromFile(fntFile);
+    if (text.empty()) {
+        ENGINE_LOG("Label: cannot read font %s", fntFile.c_str());
+        return nullptr;
+    }
+    std::size_t slash = fntFile.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : fntFile.substr(0, slash + 1);
+    auto* config = new BMFontConfiguration;
+    std::string error;
+    if (!config->parse(text, dir, error)) {
+        ENGINE_LOG("Label: font %s does not parse: %s", fntFile.c_str(), error.c_str());
+        delete config;
+        return nullptr;
+    }
+    for (const std::string& page : config->pageFiles) {
+        Texture2D* tex = TextureCache::getInstance()->addImage(page);
+        if (!tex) {
+            ENGINE_LOG("Label: font %s names the page %s, which cannot be loaded", fntFile.c_str(), page.c_str());
+            delete config;
+            return nullptr;
+        }
+        config->pages.pushBack(tex);
+    }
+    config->autorelease();
+    cache[fntFile] = config;
+    return config;
+}
+
+void BMFontConfiguration::purgeCache() { fontCache().clear(); }
+
+bool BMFontConfiguration::parse(const std::string& text, const std::string& dir, std::string& error)
+{
+    std::istringstream in(text);
+    std::string line;
+    bool sawCommon = false;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string tag = line.substr(0, line.find(' '));
+        auto f = fields(line);
+        if (tag == "common") {
+            lineHeight = num(f, "lineHeight");
+            base = num(f, "base");
+            sawCommon = true;
+        } else if (tag == "page") {
+            int id = num(f, "id");
+            if (id < 0 || id > 64) {
+                error = "line " + std::to_string(lineNo) + ": bad page id";
+                return false;
+            }
+            if (static_cast<int>(pageFiles.size()) <= id) pageFiles.resize(static_cast<std::size_t>(id) + 1);
+            pageFiles[static_cast<std::size_t>(id)] = dir + f["file"];
+        } else if (tag == "char") {
+            Glyph g;
+            g.x = num(f, "x");
+            g.y = num(f, "y");
+            g.width = num(f, "width");
+            g.height = num(f, "height");
+            g.xoffset = num(f, "xoffset");
+            g.yoffset = num(f, "yoffset");
+            g.xadvance = num(f, "xadvance");
+            g.page = num(f, "page");
+            if (g.width < 0 || g.height < 0 || g.page < 0) {
+                error = "line " + std::to_string(lineNo) + ": bad glyph";
+                return false;
+            }
+            glyphs[static_cast<uint32_t>(num(f, "id"))] = g;
+        } else if (tag == "kerning") {
+            kernings[{static_cast<uint32_t>(num(f, "first")), static_cast<uint32_t>(num(f, "second"))}] =
+                num(f, "amount");
+        }
+    }
+    if (!sawCommon || lineHeight <= 0) {
+        error = "no common line with a line height";
+        return false;
+    }
+    if (pageFiles.empty() || std::any_of(pageFiles.begin(), pageFiles.end(), [&](const std::string& p) { return p == dir; })) {
+        error = "missing page file";
+        return false;
+    }
+    for (auto& kv : glyphs) {
+        if (kv.second.page >= static_cast<int>(pageFiles.size())) {
+            error = "glyph " + std::to_string(kv.first) + " on a page that does not exist";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Label ------------------------------------------------------------------------------------------
+
+std::vector<uint32_t> Label::decodeUtf8(const std::string& s)
+{
+    std::vector<uint32_t> out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        uint32_t cp;
+        int extra;
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xe0) == 0xc0) {
+            cp = c & 0x1f;
+            extra = 1;
+        } else if ((c & 0xf0) == 0xe0) {
+            cp = c & 0x0f;
+            extra = 2;
+        } else if ((c & 0xf8) == 0xf0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            ++i;  // not a lead byte
+            out.push_back(0xfffd);
+            continue;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + static_cast<std::size_t>(k) >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+        }
+        if (!ok) {
+            out.push_back(0xfffd);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment alignment,
+                               int maxLineWidth)
+{
+    return initAndAutorelease(new Label, fntFile, text, alignment, maxLineWidth);
+}
+
+bool Label::init(const std::string& fntFile, const std::string& text, TextHAlignment alignment, int maxLineWidth)
+{
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    _alignment = alignment;
+    _maxLineWidth = static_cast<float>(maxLineWidth);
+    _text = text;
+    setBMFontFilePath(fntFile);
+    return true;
+}
+
+bool Label::setBMFontFilePath(const std::string& fntFile)
+{
+    _fontFile = fntFile;
+    _font = BMFontConfiguration::getOrLoad(fntFile);
+    layout();
+    return _font != nullptr;
+}
+
+void Label::setString(const std::string& text)
+{
+    if (text == _text) return;
+    _text = text;
+    layout();
+}
+
+void Label::setMaxLineWidth(float width)
+{
+    _maxLineWidth = width;
+    layout();
+}
+
+void Label::setAlignment(TextHAlignment a)
+{
+    _alignment = a;
+    layout();
+}
+
+void Label::layout()
+{
+    _quads.clear();
+    _lines = 0;
+    if (!_font) {
+        setContentSize(Size::ZERO);
+        return;
+    }
+    const BMFontConfiguration& font = *_font;
+    std::vector<uint32_t> cps = decodeUtf8(_text);
+
+    auto advanceOf = [&](uint32_t cp, uint32_t prev) {
+        auto it = font.glyphs.find(cp);
+        int adv = it == font.glyphs.end() ? 0 : it->second.xadvance;
+        auto k = font.kernings.find({prev, cp});
+        if (k != font.kernings.end()) adv += k->second;
+        return adv;
+    };
+
+    // Break into lines: hard breaks, then word wrap at the maximum width.
+    std::vector<std::vector<uint32_t>> lines(1);
+    std::vector<uint32_t> word;
+    float lineWidth = 0, wordWidth = 0;
+    auto flushWord = [&]() {
+        if (word.empty()) return;
+        if (_maxLineWidth > 0 && lineWidth + wordWidth > _maxLineWidth && !lines.back().empty()) {
+            while (!lines.back().empty() && lines.back().back() == ' ') lines.back().pop_back();
+            lines.emplace_back();
+            lineWidth = 0;
+        }
+        // A word longer than the line breaks between characters.
+        for (uint32_t cp : word) {
+            float adv = static_cast<float>(advanceOf(cp, lines.back().empty() ? 0 : lines.back().back()));
+            if (_maxLineWidth > 0 && lineWidth + adv > _maxLineWidth && !lines.back().empty()) {
+                lines.emplace_back();
+                lineWidth = 0;
+            }
+            lines.back().push_back(cp);
+            lineWidth += adv;
+        }
+        word.clear();
+        wordWidth = 0;
+    };
+    for (uint32_t cp : cps) {
+        if (cp == '\n') {
+            flushWord();
+            lines.emplace_back();
+            lineWidth = 0;
+        } else if (cp == ' ') {
+            flushWord();
+            if (!lines.back().empty()) {
+                lines.back().push_back(cp);
+                lineWidth += static_cast<float>(advanceOf(cp, 0));
+            }
+        } else {
+            word.push_back(cp);
+            wordWidth += static_cast<float>(advanceOf(cp, word.size() > 1 ? word[word.size() - 2] : 0));
+        }
+    }
+    flushWord();
+
+    std::vector<float> widths;
+    float maxWidth = 0;
+    for (auto& line : lines) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        float w = 0;
+        uint32_t prev = 0;
+        for (uint32_t cp : line) {
+            w += static_cast<float>(advanceOf(cp, prev));
+            prev = cp;
+        }
+        widths.push_back(w);
+        maxWidth = std::max(maxWidth, w);
+    }
+    _lines = static_cast<int>(lines.size());
+    float height = static_cast<float>(font.lineHeight * _lines);
+    setContentSize(Size(maxWidth, height));
+
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        float x = 0;
+        if (_alignment == TextHAlignment::CENTER) x = (maxWidth - widths[li]) * 0.5f;
+        if (_alignment == TextHAlignment::RIGHT) x = maxWidth - widths[li];
+        float top = height - static_cast<float>(li) * static_cast<float>(font.lineHeight);
+        uint32_t prev = 0;
+        for (uint32_t cp : lines[li]) {
+            auto it = font.glyphs.find(cp);
+            if (it == font.glyphs.end()) {
+                prev = cp;
+                continue;
+            }
+            const BMFontConfiguration::Glyph& g = it->second;
+            auto k = font.kernings.find({prev, cp});
+            if (k != font.kernings.end()) x += static_cast<float>(k->second);
+            if (g.width > 0 && g.height > 0) {
+                Texture2D* page = font.pages[static_cast<std::size_t>(g.page)];
+                float gx = x + static_cast<float>(g.xoffset);
+                float gtop = top - static_cast<float>(g.yoffset);
+                addQuad(page, Rect(static_cast<float>(g.x), static_cast<float>(g.y), static_cast<float>(g.width),
+                                   static_cast<float>(g.height)),
+                        Rect(gx, gtop - static_cast<float>(g.height), static_cast<float>(g.width),
+                             static_cast<float>(g.height)));
+            }
+            x += static_cast<float>(g.xadvance);
+            prev = cp;
+        }
+    }
+}
+
+// LabelAtlas -------------------------------------------------------------------------------------
+
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               int startChar)
+{
+    return initAndAutorelease(new LabelAtlas, text, charMapFile, itemWidth, itemHeight, startChar);
+}
+
+bool LabelAtlas::init(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                      int startChar)
+{
+    _texture = TextureCache::getInstance()->addImage(charMapFile);
+    if (!_texture) ENGINE_LOG("LabelAtlas: cannot load the glyph sheet %s", charMapFile.c_str());
+    _itemWidth = std::max(1, itemWidth);
+    _itemHeight = std::max(1, itemHeight);
+    _startChar = startChar;
+    _text = text;
+    layout();
+    return true;
+}
+
+void LabelAtlas::setString(const std::string& text)
+{
+    if (text == _text) return;
+    _text = text;
+    layout();
+}
+
+void LabelAtlas::layout()
+{
+    _quads.clear();
+    setContentSize(Size(static_cast<float>(_itemWidth * static_cast<int>(_text.size())), static_cast<float>(_itemHeight)));
+    if (!_texture) return;
+    int columns = std::max(1, _texture->getPixelsWide() / _itemWidth);
+    int rows = std::max(1, _texture->getPixelsHigh() / _itemHeight);
+    for (std::size_t i = 0; i < _text.size(); ++i) {
+        int index = static_cast<unsigned char>(_text[i]) - _startChar;
+        if (index < 0 || index >= columns * rows) continue;  // a character the sheet does not have
+        int col = index % columns, row = index / columns;
+        addQuad(_texture.get(),
+                Rect(static_cast<float>(col * _itemWidth), static_cast<float>(row * _itemHeight),
+                     static_cast<float>(_itemWidth), static_cast<float>(_itemHeight)),
+                Rect(static_cast<float>(static_cast<int>(i) * _itemWidth), 0, static_cast<float>(_itemWidth),
+                     static_cast<float>(_itemHeight)));
+    }
+}
+
+}  // namespace engine
