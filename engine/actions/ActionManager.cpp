@@ -60,8 +60,8 @@ void ActionManager::dropRecord(Record* record)
     // Unmapped at once so a new node at the same address starts afresh; freed when no step runs.
     _byTarget.erase(record->target);
     record->dead = true;
+    // Swept at the end of the next step: removing many nodes one by one stays linear.
     _needsCompact = true;
-    if (!_updating) compact();
 }
 
 void ActionManager::removeAction(Action* action)
@@ -183,6 +183,8 @@ void ActionManager::update(float dt)
     _updating = false;
     if (_needsCompact) compact();
 }
+
+std::size_t ActionManager::getRecordCount() const { return _records.size(); }
 
 void ActionManager::compact()
 {

@@ -27,6 +27,9 @@ public:
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     std::size_t getNumberOfRunningActions() const;
 
+    // Targets with actions, including those whose last action was removed since the last step.
+    std::size_t getRecordCount() const;
+
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
 

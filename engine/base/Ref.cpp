@@ -19,19 +19,6 @@ Ref::~Ref() { --g_liveRefs; }
 
 int Ref::liveCount() { return g_liveRefs.load(); }
 
-void Ref::retain()
-{
-    assert(_referenceCount > 0 && "retain on a released object");
-    ++_referenceCount;
-}
-
-void Ref::release()
-{
-    assert(_referenceCount > 0 && "release on a released object");
-    if (--_referenceCount == 0)
-        delete this;
-}
-
 Ref* Ref::autorelease()
 {
     AutoreleasePool::getInstance()->addObject(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -11,8 +13,16 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
-    void release();
+    void retain()
+    {
+        assert(_referenceCount > 0 && "retain on a released object");
+        ++_referenceCount;
+    }
+    void release()
+    {
+        assert(_referenceCount > 0 && "release on a released object");
+        if (--_referenceCount == 0) delete this;
+    }
     Ref* autorelease();
     unsigned int getReferenceCount() const { return _referenceCount; }
 

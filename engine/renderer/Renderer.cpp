@@ -99,6 +99,16 @@ SDL_Vertex* Renderer::addTriangles(Texture2D* texture, BlendMode blend, float gl
     return &_vertices[static_cast<std::size_t>(base)];
 }
 
+void Renderer::writeQuad(SDL_Vertex* v, const Vec2* p, const Vec2* uv, SDL_Color color)
+{
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, color, SDL_FPoint{uv[i].x, uv[i].y}};
+    bool exactRect = (p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x);
+    if (!exactRect) return;
+    bool xyVertical = std::fabs(p[1].x - p[0].x) < std::fabs(p[1].y - p[0].y);
+    bool uvVertical = std::fabs(uv[1].x - uv[0].x) < std::fabs(uv[1].y - uv[0].y);
+    if (xyVertical != uvVertical) v[2].position.x += 0.01f;
+}
+
 bool Renderer::isOutside(const Vec2* p, int n) const
 {
     const Size& s = _passes.back().size;

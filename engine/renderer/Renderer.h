@@ -40,6 +40,9 @@ public:
     // Room for a triangle list with its own indices (relative to the returned vertices).
     SDL_Vertex* addTriangles(Texture2D* texture, BlendMode blend, float globalZ, int vertexCount, const int* indices,
                              int indexCount);
+    // Fills a quad's vertices. SDL's software renderer blits exact axis-aligned rectangles as a copy
+    // and then ignores a quarter-turned texture mapping; such quads are nudged off the exact rectangle.
+    static void writeQuad(SDL_Vertex* v, const Vec2* positions, const Vec2* uvs, SDL_Color color);
     // Whether four pixel-space points all lie outside the current target.
     bool isOutside(const Vec2* points, int count) const;
 

@@ -289,8 +289,8 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& t, uint32_t
         SDL_Color col{static_cast<uint8_t>(clamp01(p.color.r) * 255), static_cast<uint8_t>(clamp01(p.color.g) * 255),
                       static_cast<uint8_t>(clamp01(p.color.b) * 255),
                       static_cast<uint8_t>(clamp01(p.color.a) * opacity * 255)};
-        static const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{q[i].x, q[i].y}, col, uv[i]};
+        static const Vec2 uv[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
+        Renderer::writeQuad(v, q, uv, col);
     }
 }
 

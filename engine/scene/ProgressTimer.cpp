@@ -72,7 +72,7 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& t, uint32_t 
     SDL_Color c{static_cast<uint8_t>(_displayedColor.r * sc.r / 255), static_cast<uint8_t>(_displayedColor.g * sc.g / 255),
                 static_cast<uint8_t>(_displayedColor.b * sc.b / 255),
                 static_cast<uint8_t>(_displayedOpacity * _sprite->getOpacity() / 255)};
-    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, c, SDL_FPoint{tc[i].x, tc[i].y}};
+    Renderer::writeQuad(v, p, tc, c);
 }
 
 }  // namespace engine

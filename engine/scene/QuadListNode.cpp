@@ -28,12 +28,7 @@ void QuadListNode::draw(Renderer* renderer, const AffineTransform& t, uint32_t f
         Vec2 p[4];
         for (int i = 0; i < 4; ++i) p[i] = t.apply(q.pos[i]);
         if (renderer->isOutside(p, 4)) continue;
-        SDL_Vertex* v = renderer->addQuad(q.texture, _blend, _globalZOrder);
-        for (int i = 0; i < 4; ++i) {
-            v[i].position = SDL_FPoint{p[i].x, p[i].y};
-            v[i].color = c;
-            v[i].tex_coord = SDL_FPoint{q.uv[i].x, q.uv[i].y};
-        }
+        Renderer::writeQuad(renderer->addQuad(q.texture, _blend, _globalZOrder), p, q.uv, c);
     }
 }
 

@@ -199,12 +199,7 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& t, uint32_t flags)
     for (int i = 0; i < 4; ++i) p[i] = t.apply(_positions[i]);
     if (renderer->isOutside(p, 4)) return;
     SDL_Vertex* v = renderer->addQuad(_texture.get(), _blend, _globalZOrder);
-    SDL_Color c{_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity};
-    for (int i = 0; i < 4; ++i) {
-        v[i].position = SDL_FPoint{p[i].x, p[i].y};
-        v[i].color = c;
-        v[i].tex_coord = SDL_FPoint{_uvs[i].x, _uvs[i].y};
-    }
+    Renderer::writeQuad(v, p, _uvs, SDL_Color{_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity});
 }
 
 }  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+
+// Asset names fixed by the game's code rather than by the configuration database. The resource
+// audit (vortex-tool check) proves that each of them exists in res/; add a name here when code
+// starts to ask for it.
+
+namespace AssetNames {
+
+// Sprite sheets loaded by the loading screen, each prefix + ".png" and prefix + ".plist".
+constexpr const char* kLoadingSheets[] = {
+    "img/player/p01-1", "img/wingman/wingman", "img/enemy/e-01",   "img/common/hp",
+    "img/bullet/bullet", "img/blast/blast",     "img/reward/reward", "img/hub/hub",
+    "img/pause/pause",   "img/missile/missile", "img/tutorial/tutorial",
+};
+
+// Sprite frames the code names, sheet by sheet.
+constexpr const char* kSpriteFrames[] = {
+    // img/player/p01-1
+    "hero-1.png", "hero-3.png", "protect.png", "player_fire_1.png", "player_fire_2.png",
+    // img/wingman/wingman
+    "killer_1.png", "killer_2.png",
+    // img/enemy/e-01
+    "enemy_fire_1.png", "enemy_fire_2.png",
+    // img/common/hp
+    "planehpimgbg.png", "planehpimg.png", "bosshp0.png", "bosshp1.png", "bosshp2.png", "hpbar_bg.png",
+    "hpbar_fg.png", "hpbar_big_bg.png", "hpbar_big_fg.png",
+    // img/bullet/bullet
+    "hit_1.png", "hit_2.png", "hit_3.png", "hit_4.png", "wb_01.png", "wb_02.png",
+    // img/blast/blast
+    "blast1.png", "smoke_1.png", "smoke_2.png", "smoke_3.png", "smoke_4.png",
+    // img/reward/reward
+    "reward_weapon_1.png", "reward_weapon_2.png", "reward_defence_1.png", "reward_defence_2.png",
+    "reward_health_1.png", "reward_health_2.png", "reward_killer_1.png", "reward_killer_2.png",
+    "reward_shield_1.png", "reward_shield_2.png", "coin_1.png", "coin_2.png", "coin_3.png", "coin_4.png",
+    "prompt_weapon.png", "prompt_defence.png", "prompt_health.png", "prompt_killer.png", "prompt_shield.png",
+    "propsFont2-2.png",
+    // img/hub/hub
+    "gameuiup.png", "hub_top_button.png", "killer.png", "shield.png", "player_life.png", "1.png", "2.png",
+    "3.png", "achievement_bg.png", "boss_warning.png",
+    // img/pause/pause
+    "pause_bg.png", "confirm_menu_bg.png", "confirm_restart_bg.png", "pause_resume.png", "pause_restart.png", "pause_menu.png", "pause_resume_p.png",
+    "pause_restart_p.png", "pause_menu_p.png", "btn_yes.png", "btn_yes_p.png", "btn_no.png", "btn_no_p.png",
+    "sound_on.png", "sound_off.png",
+    // img/missile/missile
+    "missile_p_1.png", "missile_p_2.png", "missile_e_1.png", "missile_e_2.png",
+    // img/tutorial/tutorial
+    "tutotial-box.png", "tutorial-reward.png", "btn-reinforce.png", "btn-achievement-1.png",
+    "btn-achievement-2.png", "new-messge.png", "finger.png",
+};
+
+// Files the code loads by name.
+constexpr const char* kFiles[] = {
+    // layouts
+    "Cover/Cover.csb",
+    "Warning/WarningScene.csb",
+    "Win/WinScene.csb",
+    "Readygo/ReadyGoScene.csb",
+    // bitmap fonts
+    "Achievement/achievement.fnt",
+    "img/menu/unlock-plane.fnt",
+    "img/tutorial/tutorial-bmfont.fnt",
+    // digit strips
+    "img/hub/number0.png",
+    "img/hub/number1.png",
+    "img/hub/number2.png",
+    "LevelOver/level_over_number.png",
+    // explosions and their particles
+    "img/blast/ExplosionFrame.png",
+    "img/blast/Light.png",
+    "img/blast/Smoke.plist",
+    "img/blast/SmallParticle.plist",
+    "img/blast/SmallParticle2.plist",
+    "img/blast/boss_fire.plist",
+    "img/blast/hitEnemy.plist",
+};
+
+}  // namespace AssetNames

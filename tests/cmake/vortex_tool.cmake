@@ -1,0 +1,25 @@
+# vortex-tool against the generated res/: the resource audit and the configuration dump.
+if(TARGET vortex-tool AND TARGET assets)
+  # ctest does not build; this step makes sure res/ is current before the tool reads it.
+  add_test(NAME vortex_tool_assets
+    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target assets)
+  set_tests_properties(vortex_tool_assets PROPERTIES FIXTURES_SETUP vortex_res LABELS tool)
+
+  add_test(NAME vortex_tool_check COMMAND vortex-tool check --res-dir ${CMAKE_BINARY_DIR})
+  add_test(NAME vortex_tool_config_dump COMMAND vortex-tool config dump --res-dir ${CMAKE_BINARY_DIR})
+  set_tests_properties(vortex_tool_check vortex_tool_config_dump PROPERTIES
+    FIXTURES_REQUIRED vortex_res LABELS tool)
+  # The dump must name the store's members; a failed load prints nothing on stdout.
+  set_tests_properties(vortex_tool_config_dump PROPERTIES
+    PASS_REGULAR_EXPRESSION "\"playerList\".*\"levelList\".*\"parameterMap\".*\"bulletGradeMap\"")
+endif()
+
+# Save files: encode a JSON text both ways and decode it back (no res/ needed).
+if(TARGET vortex-tool)
+  add_test(NAME vortex_tool_save_roundtrip
+    COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:vortex-tool>
+            -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/vortex-tool/save.json
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/vortex_tool_save
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/vortex-tool/save_roundtrip.cmake)
+  set_tests_properties(vortex_tool_save_roundtrip PROPERTIES LABELS tool)
+endif()

@@ -1,0 +1,226 @@
+#include "ConfigTestSupport.h"
+
+#include "platform/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <atomic>
+#include <thread>
+
+using namespace testsupport;
+using engine::FileUtils;
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedRoot = files->getResourceRoot();
+        savedPaths = files->getSearchPaths();
+        files->setResourceRoot(root.path());
+        files->setSearchPaths({});
+    }
+    void TearDown() override
+    {
+        files->setResourceRoot(savedRoot);
+        files->setSearchPaths(savedPaths);
+        files->setWritablePath("");
+    }
+    FileUtils* files = FileUtils::getInstance();
+    TempDir root;
+    TempDir elsewhere;
+    std::string savedRoot;
+    std::vector<std::string> savedPaths;
+};
+
+TEST_F(FileUtilsTest, RootFirstThenSearchPathsInOrder)
+{
+    writeFile(root.file("res/img/a.png"), "res a");
+    writeFile(root.file("more/img/a.png"), "more a");
+    writeFile(root.file("more/img/b.png"), "more b");
+    writeFile(root.file("img/c.png"), "root c");
+    writeFile(root.file("res/img/c.png"), "res c");
+    writeFile(elsewhere.file("img/d.png"), "abs d");
+
+    files->addSearchPath("res");
+    files->addSearchPath("more");
+    files->addSearchPath(elsewhere.path());
+    files->addSearchPath("res");  // already there
+    EXPECT_EQ(files->getSearchPaths(), (std::vector<std::string>{"res", "more", elsewhere.path()}));
+
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"img/a.png", root.file("res/img/a.png")},  // "res" comes before "more"
+        {"img/b.png", root.file("more/img/b.png")},
+        {"img/c.png", root.file("img/c.png")},      // the root itself is searched first
+        {"img/d.png", elsewhere.file("img/d.png")}, // absolute search paths stay absolute
+        {"img/none.png", ""},
+        {"img", ""},  // folders are not files
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files->fullPathForFilename(c.name), c.path) << c.name;
+        EXPECT_EQ(files->isFileExist(c.name), !c.path.empty()) << c.name;
+    }
+
+    writeFile(root.file("first/img/a.png"), "first a");
+    files->addSearchPath("first", true);  // to the front
+    EXPECT_EQ(files->fullPathForFilename("img/a.png"), root.file("first/img/a.png"));
+    files->setSearchPaths({"res"});
+    EXPECT_EQ(files->fullPathForFilename("img/b.png"), "");
+
+    // Absolute names are taken as they are.
+    EXPECT_EQ(files->fullPathForFilename(elsewhere.file("img/d.png")), elsewhere.file("img/d.png"));
+    EXPECT_EQ(files->fullPathForFilename(elsewhere.file("img/x.png")), "");
+}
+
+TEST_F(FileUtilsTest, ReadsWholeFilesAndMissingOnesAreEmpty)
+{
+    std::string binary("\0\x01\xff text \0 end", 14);
+    writeFile(root.file("res/data.bin"), binary);
+    files->addSearchPath("res");
+    std::vector<unsigned char> data = files->getDataFromFile("data.bin");
+    EXPECT_EQ(std::string(data.begin(), data.end()), binary);
+    EXPECT_EQ(files->getStringFromFile("data.bin"), binary);
+    EXPECT_TRUE(files->getDataFromFile("nothing.bin").empty());
+    EXPECT_EQ(files->getStringFromFile(elsewhere.file("nothing.txt")), "");
+    writeFile(root.file("empty.txt"), "");
+    EXPECT_TRUE(files->getDataFromFile("empty.txt").empty());
+}
+
+TEST_F(FileUtilsTest, WritesReplaceTheWholeFileWithoutLeavingTemporaries)
+{
+    std::string target = elsewhere.file("save.json");
+    ASSERT_TRUE(files->writeStringToFile("first, longer content", target));
+    ASSERT_TRUE(files->writeDataToFile({'2', 'n', 'd'}, target));
+    EXPECT_EQ(readFile(target), "2nd");
+    ASSERT_TRUE(files->writeStringToFile("", target));
+    EXPECT_EQ(readFile(target), "");
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(elsewhere.path())) {
+        (void)entry;
+        ++count;
+    }
+    EXPECT_EQ(count, 1u);
+}
+
+TEST_F(FileUtilsTest, FailedWritesReportAndLeaveTheOldFile)
+{
+    std::string target = elsewhere.file("save.json");
+    ASSERT_TRUE(files->writeStringToFile("old", target));
+    LogCapture log;
+
+    // A folder that does not exist, and a target that is a folder.
+    EXPECT_FALSE(files->writeStringToFile("x", elsewhere.file("no/such/folder/file")));
+    std::filesystem::create_directories(elsewhere.file("adir"));
+    EXPECT_FALSE(files->writeStringToFile("x", elsewhere.file("adir")));
+    EXPECT_TRUE(std::filesystem::is_directory(elsewhere.file("adir")));
+
+    // A write that fails part-way (the file-size limit): the old content stays.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 4;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    bool result = files->writeStringToFile("new content that is too long", target);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(readFile(target), "old");
+
+    EXPECT_EQ(log.count("FileUtils: cannot"), 3u);
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(elsewhere.path())) {
+        (void)entry;
+        ++count;
+    }
+    EXPECT_EQ(count, 2u);  // save.json and adir
+}
+
+TEST_F(FileUtilsTest, RemovingAMissingFileIsNoError)
+{
+    std::string target = elsewhere.file("gone.db");
+    writeFile(target, "x");
+    EXPECT_TRUE(files->removeFile(target));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(files->removeFile(target));
+}
+
+TEST_F(FileUtilsTest, WritablePathEndsWithASlashAndIsCreated)
+{
+    std::string dir = elsewhere.file("data/nested");
+    files->setWritablePath(dir);
+    EXPECT_EQ(files->getWritablePath(), dir + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    files->setWritablePath(dir + "/");
+    EXPECT_EQ(files->getWritablePath(), dir + "/");
+}
+
+TEST_F(FileUtilsTest, ZipMembersAreReadAndEveryFailureIsEmpty)
+{
+    std::string content(100000, 'z');
+    content[5] = '\0';
+    buildZip(root.file("res/cfg/pack.dat"), "vortex.db", content);
+    files->addSearchPath("res");
+
+    std::vector<unsigned char> member = files->getFileDataFromZip("cfg/pack.dat", "vortex.db");
+    EXPECT_EQ(std::string(member.begin(), member.end()), content);
+    std::vector<unsigned char> byPath = files->getFileDataFromZip(root.file("res/cfg/pack.dat"), "vortex.db");
+    EXPECT_EQ(byPath.size(), content.size());
+
+    LogCapture log;
+    EXPECT_TRUE(files->getFileDataFromZip("cfg/pack.dat", "other.db").empty());
+    EXPECT_TRUE(files->getFileDataFromZip("cfg/none.dat", "vortex.db").empty());
+    writeFile(root.file("not-a-zip.dat"), "PK\x03\x04 but nothing more");
+    EXPECT_TRUE(files->getFileDataFromZip("not-a-zip.dat", "vortex.db").empty());
+    EXPECT_EQ(log.all().size(), 3u);
+
+    // A damaged member fails its checksum instead of coming back wrong.
+    std::string stored;
+    {
+        // An uncompressed member, so that a flipped byte is a flipped byte of the content.
+        int err = 0;
+        zip_t* archive = zip_open(root.file("stored.dat").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(archive, nullptr);
+        static const char data[] = "0123456789abcdef0123456789abcdef";
+        zip_source_t* source = zip_source_buffer(archive, data, sizeof data - 1, 0);
+        zip_int64_t index = zip_file_add(archive, "m", source, ZIP_FL_OVERWRITE);
+        ASSERT_GE(index, 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        ASSERT_EQ(zip_close(archive), 0);
+        stored = readFile(root.file("stored.dat"));
+    }
+    size_t at = stored.find("0123456789abcdef");
+    ASSERT_NE(at, std::string::npos);
+    stored[at + 3] = 'X';
+    writeFile(root.file("stored.dat"), stored);
+    EXPECT_TRUE(files->getFileDataFromZip("stored.dat", "m").empty());
+}
+
+TEST_F(FileUtilsTest, LookupsFromSeveralThreadsAgree)
+{
+    writeFile(root.file("res/img/a.png"), "a");
+    files->addSearchPath("res");
+    files->setWritablePath(elsewhere.path());
+    std::vector<std::thread> threads;
+    std::atomic<int> misses{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 500; ++i)
+                if (files->getStringFromFile("img/a.png") != "a") ++misses;
+        });
+    for (int i = 0; i < 200; ++i) files->getWritablePath();
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(misses.load(), 0);
+}
+
+}  // namespace

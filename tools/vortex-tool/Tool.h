@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Shared set-up of the vortex-tool commands.
+
+struct ToolOptions {
+    std::string resDir = ".";           // --res-dir: the resource root; its "res" folder is searched too
+    std::vector<std::string> args;      // the command's own arguments
+};
+
+// Points the file utilities at the resource root exactly as the game does.
+void setUpResources(const std::string& resDir);
+
+// A fresh writable directory under the system's temporary folder, removed on destruction.
+class TempWritableDir {
+public:
+    TempWritableDir();
+    ~TempWritableDir();
+    TempWritableDir(const TempWritableDir&) = delete;
+    TempWritableDir& operator=(const TempWritableDir&) = delete;
+    bool ok() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Loads the configuration store as the game does (the database copied into `dir`). False on failure.
+bool loadConfiguration(const TempWritableDir& dir);
+
+int runConfigDump(const ToolOptions& options);
+int runSaveDecode(const ToolOptions& options);
+int runSaveEncode(const ToolOptions& options);
+int runCheck(const ToolOptions& options);
+
+std::string configToJson();
