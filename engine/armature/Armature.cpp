@@ -1,0 +1,202 @@
+#include "armature/Armature.h"
+
+#include "armature/ArmatureDataManager.h"
+#include "base/Log.h"
+
+namespace engine::armature {
+
+Armature* Armature::create(const std::string& name)
+{
+    std::shared_ptr<const ArmatureData> data = ArmatureDataManager::getInstance()->getArmatureData(name);
+    if (!data) {
+        ENGINE_LOG("Armature: no armature named \"%s\" is loaded", name.c_str());
+        return nullptr;
+    }
+    auto* armature = new Armature;
+    armature->initWithData(std::move(data));
+    armature->autorelease();
+    return armature;
+}
+
+Armature::~Armature()
+{
+    for (Slot* slot : _slots) slot->release();
+    for (Bone* bone : _bones) bone->release();
+}
+
+bool Armature::initWithData(std::shared_ptr<const ArmatureData> data)
+{
+    _data = std::move(data);
+    setName(_data->name);
+
+    auto* animation = new ArmatureAnimation;
+    animation->_armature = this;
+    _animation = animation;
+    animation->release();
+
+    _bones.reserve(_data->bones.size());
+    for (const BoneData& bd : _data->bones) {
+        auto* bone = new Bone;
+        bone->_data = &bd;
+        bone->_armature = this;
+        if (bd.parent >= 0) {
+            bone->_parent = _bones[static_cast<std::size_t>(bd.parent)];
+            bone->_parent->_children.push_back(bone);
+        }
+        _bones.push_back(bone);
+    }
+
+    std::size_t colliderCount = 0;
+    for (const SlotData& sd : _data->slots)
+        for (const DisplayData& d : sd.displays)
+            if (d.type == DisplayData::Type::BoundingBox && !d.vertices.empty()) ++colliderCount;
+    // Bodies are reached through pointers from here on: no reallocation after this.
+    _colliders.reserve(colliderCount);
+    _activeColliders.reserve(colliderCount);
+
+    _slots.reserve(_data->slots.size());
+    for (const SlotData& sd : _data->slots) {
+        auto* slot = new Slot;
+        slot->_data = &sd;
+        slot->_armature = this;
+        slot->_bone = _bones[static_cast<std::size_t>(sd.bone)];
+        for (std::size_t i = 0; i < sd.displays.size(); ++i) {
+            const DisplayData& d = sd.displays[i];
+            AffineTransform local = d.transform.toAffine();
+            Sprite* sprite = nullptr;
+            if (d.type == DisplayData::Type::Image && d.frame) {
+                sprite = Sprite::createWithSpriteFrame(d.frame.get());
+                if (sd.additive) sprite->setBlendMode(BlendMode::Additive);
+                // Image displays are placed by their centre.
+                const Vec2& anchor = sprite->getAnchorPointInPoints();
+                local = local.translated(-anchor.x, -anchor.y);
+            } else if (d.type == DisplayData::Type::BoundingBox && !d.vertices.empty()) {
+                ColliderBody body;
+                body._name = d.name;
+                body._bone = slot->_bone;
+                body._slot = static_cast<int>(_slots.size());
+                body._display = static_cast<int>(i);
+                for (const Vec2& v : d.vertices) body._local.push_back(local.apply(v));
+                body._vertices.resize(body._local.size());
+                _colliders.push_back(std::move(body));
+            }
+            slot->_sprites.emplace_back(sprite);
+            slot->_displayTransforms.push_back(local);
+        }
+        _slots.push_back(slot);
+    }
+
+    // Size each bone's list of shown bodies once, so pose updates never allocate.
+    for (ColliderBody& body : _colliders) body._bone->_colliders.push_back(&body);
+    resetToSetupPose();
+
+    bool any = false;
+    for (Slot* slot : _slots) {
+        Sprite* sprite = slot->getDisplaySprite();
+        if (!sprite) continue;
+        // The whole picture as drawn, transparent margins included, as an editor shows it.
+        const Size& size = sprite->getContentSize();
+        Vec2 corners[4] = {Vec2(0, 0), Vec2(size.width, 0), Vec2(size.width, size.height), Vec2(0, size.height)};
+        for (Vec2& c : corners) c = slot->_drawTransform.apply(c);
+        Rect r = boundingRectOf(corners, 4);
+        _setupBounds = any ? _setupBounds.unionWithRect(r) : r;
+        any = true;
+    }
+    setContentSize(_setupBounds.size);
+    return true;
+}
+
+Bone* Armature::getBone(const std::string& name) const
+{
+    for (Bone* bone : _bones)
+        if (bone->getName() == name) return bone;
+    return nullptr;
+}
+
+Slot* Armature::getSlot(const std::string& name) const
+{
+    for (Slot* slot : _slots)
+        if (slot->getName() == name) return slot;
+    return nullptr;
+}
+
+bool Armature::collidersIntersectRect(const Rect& rect) const
+{
+    for (const ColliderBody* body : _activeColliders)
+        if (body->intersectsRect(rect)) return true;
+    return false;
+}
+
+Rect Armature::getBoundingBox() const { return getNodeToParentTransform().applyRect(_setupBounds); }
+
+void Armature::resetToSetupPose()
+{
+    for (Bone* bone : _bones) bone->resetOffsets();
+    for (Slot* slot : _slots) {
+        slot->_displayIndex = slot->_data->displayIndex;
+        slot->_color = slot->_data->color;
+        slot->applyColor(_displayedColor, _displayedOpacity);
+    }
+    refreshPose();
+}
+
+void Armature::refreshPose()
+{
+    for (Bone* bone : _bones) {
+        const TransformData& setup = bone->_data->transform;
+        AffineTransform local = AffineTransform::makeTranslation(setup.x + bone->_offset.x, setup.y + bone->_offset.y);
+        float rotation = setup.rotation + bone->_rotationOffset;
+        if (rotation != 0) local = local.rotatedClockwise(rotation);
+        float sx = setup.scaleX * bone->_scaleFactor.x, sy = setup.scaleY * bone->_scaleFactor.y;
+        if (sx != 1 || sy != 1) local = local.scaled(sx, sy);
+        bone->_armatureTransform = bone->_parent ? bone->_parent->_armatureTransform.concat(local) : local;
+        bone->_colliders.clear();
+    }
+    for (Slot* slot : _slots) {
+        int index = slot->_displayIndex;
+        if (index >= 0 && static_cast<std::size_t>(index) < slot->_displayTransforms.size())
+            slot->_drawTransform =
+                slot->_bone->_armatureTransform.concat(slot->_displayTransforms[static_cast<std::size_t>(index)]);
+    }
+    _activeColliders.clear();
+    for (ColliderBody& body : _colliders) {
+        if (_slots[static_cast<std::size_t>(body._slot)]->_displayIndex != body._display) continue;
+        const AffineTransform& t = body._bone->_armatureTransform;
+        for (std::size_t i = 0; i < body._local.size(); ++i) body._vertices[i] = t.apply(body._local[i]);
+        body._bone->_colliders.push_back(&body);
+        _activeColliders.push_back(&body);
+    }
+}
+
+void Armature::update(float dt) { _animation->update(dt); }
+
+void Armature::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags)
+{
+    if (!renderer) return;
+    for (Slot* slot : _slots) {
+        Sprite* sprite = slot->getDisplaySprite();
+        if (!sprite) continue;
+        sprite->setGlobalZOrder(_globalZOrder);
+        sprite->draw(renderer, transform.concat(slot->_drawTransform), flags);
+    }
+}
+
+void Armature::onEnter()
+{
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void Armature::updateDisplayedOpacity(uint8_t parentOpacity)
+{
+    Node::updateDisplayedOpacity(parentOpacity);
+    for (Slot* slot : _slots) slot->applyColor(_displayedColor, _displayedOpacity);
+}
+
+void Armature::updateDisplayedColor(const Color3B& parentColor)
+{
+    Node::updateDisplayedColor(parentColor);
+    for (Slot* slot : _slots) slot->applyColor(_displayedColor, _displayedOpacity);
+}
+
+}  // namespace engine::armature

@@ -1,0 +1,427 @@
+#include "armature/ArmatureData.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+namespace engine::armature {
+
+using rapidjson::Value;
+
+AffineTransform TransformData::toAffine() const
+{
+    AffineTransform t = AffineTransform::makeTranslation(x, y);
+    if (rotation != 0) t = t.rotatedClockwise(rotation);
+    if (scaleX != 1 || scaleY != 1) t = t.scaled(scaleX, scaleY);
+    return t;
+}
+
+int ArmatureData::boneIndex(const std::string& bone) const
+{
+    for (std::size_t i = 0; i < bones.size(); ++i)
+        if (bones[i].name == bone) return static_cast<int>(i);
+    return -1;
+}
+
+int ArmatureData::slotIndex(const std::string& slot) const
+{
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].name == slot) return static_cast<int>(i);
+    return -1;
+}
+
+const MovementData* ArmatureData::movement(const std::string& name) const
+{
+    for (const MovementData& m : movements)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+namespace {
+
+const Value* member(const Value& object, const char* key)
+{
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(key);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+float number(const Value& object, const char* key, float fallback)
+{
+    const Value* v = member(object, key);
+    return v && v->IsNumber() ? static_cast<float>(v->GetDouble()) : fallback;
+}
+
+std::string text(const Value& object, const char* key)
+{
+    const Value* v = member(object, key);
+    return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : std::string();
+}
+
+// An array member, or null (absent or not an array).
+const Value* array(const Value& object, const char* key)
+{
+    const Value* v = member(object, key);
+    return v && v->IsArray() ? v : nullptr;
+}
+
+// The file's y grows downwards; ours grows upwards. Clockwise angles stay as they are.
+TransformData readTransform(const Value& owner)
+{
+    TransformData t;
+    const Value* v = member(owner, "transform");
+    if (!v || !v->IsObject()) return t;
+    t.x = number(*v, "x", 0);
+    t.y = -number(*v, "y", 0);
+    t.rotation = number(*v, "skX", 0);
+    t.scaleX = number(*v, "scX", 1);
+    t.scaleY = number(*v, "scY", 1);
+    return t;
+}
+
+ColorData readColor(const Value* v)
+{
+    ColorData c;
+    if (!v || !v->IsObject()) return c;
+    auto percent = [&](const char* key) { return std::clamp(number(*v, key, 100) / 100.0f, 0.0f, 1.0f); };
+    c.r = percent("rM");
+    c.g = percent("gM");
+    c.b = percent("bM");
+    c.a = percent("aM");
+    return c;
+}
+
+class Parser {
+public:
+    Parser(float fileFrameRate, std::vector<std::string>& problems) : _fileFrameRate(fileFrameRate), _problems(problems) {}
+
+    bool armature(const Value& a, ArmatureData& out)
+    {
+        out.name = text(a, "name");
+        if (out.name.empty()) {
+            _problems.push_back("an armature without a \"name\" is left out");
+            return false;
+        }
+        _prefix = "armature \"" + out.name + "\": ";
+        out.frameRate = number(a, "frameRate", _fileFrameRate);
+        if (!(out.frameRate > 0)) {
+            problem("frameRate must be positive; 24 used");
+            out.frameRate = 24;
+        }
+        if (const Value* bones = array(a, "bone"))
+            for (const Value& b : bones->GetArray()) bone(b, out);
+        if (const Value* slots = array(a, "slot"))
+            for (const Value& s : slots->GetArray()) slot(s, out);
+        if (const Value* skins = array(a, "skin"); skins && !skins->Empty())
+            skin((*skins)[0], out);
+        if (const Value* anims = array(a, "animation"))
+            for (const Value& m : anims->GetArray()) movement(m, out);
+        if (const Value* actions = array(a, "defaultActions"))
+            for (const Value& act : actions->GetArray()) {
+                std::string name = text(act, "gotoAndPlay");
+                if (!name.empty()) {
+                    out.defaultMovement = name;
+                    break;
+                }
+            }
+        return true;
+    }
+
+private:
+    void problem(const std::string& what) { _problems.push_back(_prefix + what); }
+
+    void bone(const Value& b, ArmatureData& out)
+    {
+        BoneData bone;
+        bone.name = text(b, "name");
+        if (bone.name.empty()) {
+            problem("a bone without a \"name\" is left out");
+            return;
+        }
+        if (out.boneIndex(bone.name) >= 0) {
+            problem("bone \"" + bone.name + "\" is listed twice; the second is left out");
+            return;
+        }
+        std::string parent = text(b, "parent");
+        if (!parent.empty()) {
+            bone.parent = out.boneIndex(parent);
+            if (bone.parent < 0)
+                problem("bone \"" + bone.name + "\": parent \"" + parent +
+                        "\" is not a bone listed before it; the bone hangs from the armature");
+        }
+        bone.transform = readTransform(b);
+        out.bones.push_back(std::move(bone));
+    }
+
+    void slot(const Value& s, ArmatureData& out)
+    {
+        SlotData slot;
+        slot.name = text(s, "name");
+        if (slot.name.empty()) {
+            problem("a slot without a \"name\" is left out");
+            return;
+        }
+        if (out.slotIndex(slot.name) >= 0) {
+            problem("slot \"" + slot.name + "\" is listed twice; the second is left out");
+            return;
+        }
+        std::string parent = text(s, "parent");
+        slot.bone = out.boneIndex(parent);
+        if (slot.bone < 0) {
+            problem("slot \"" + slot.name + "\": parent \"" + parent + "\" is not a bone; slot left out");
+            return;
+        }
+        slot.displayIndex = static_cast<int>(number(s, "displayIndex", 0));
+        slot.color = readColor(member(s, "color"));
+        slot.additive = text(s, "blendMode") == "add";
+        out.slots.push_back(std::move(slot));
+    }
+
+    void skin(const Value& skin, ArmatureData& out)
+    {
+        const Value* slots = array(skin, "slot");
+        if (!slots) return;
+        for (const Value& ss : slots->GetArray()) {
+            std::string name = text(ss, "name");
+            int index = out.slotIndex(name);
+            if (index < 0) {
+                problem("skin names slot \"" + name + "\", which is not in \"slot\"; left out");
+                continue;
+            }
+            SlotData& slot = out.slots[static_cast<std::size_t>(index)];
+            if (const Value* displays = array(ss, "display"))
+                for (const Value& d : displays->GetArray()) slot.displays.push_back(display(d, slot.name));
+        }
+    }
+
+    // Always returns a display, so the indices of the slot's later displays stay right; one that
+    // cannot be used shows nothing.
+    DisplayData display(const Value& d, const std::string& slot)
+    {
+        DisplayData out;
+        out.name = text(d, "name");
+        out.transform = readTransform(d);
+        std::string type = text(d, "type");
+        if (type.empty() || type == "image") return out;
+        if (type != "boundingBox") {
+            problem("slot \"" + slot + "\": display \"" + out.name + "\" of type \"" + type + "\" is not supported");
+            out.name.clear();
+            return out;
+        }
+        out.type = DisplayData::Type::BoundingBox;
+        std::string subType = text(d, "subType");
+        if (subType.empty() || subType == "polygon") {
+            const Value* v = array(d, "vertices");
+            bool ok = v && v->Size() >= 6 && v->Size() % 2 == 0;
+            if (ok)
+                for (const Value& n : v->GetArray()) ok = ok && n.IsNumber();
+            if (!ok) {
+                problem("slot \"" + slot + "\": bounding box \"" + out.name +
+                        "\" needs \"vertices\" of at least three x, y pairs; left out");
+                return out;
+            }
+            for (rapidjson::SizeType i = 0; i < v->Size(); i += 2)
+                out.vertices.emplace_back(static_cast<float>((*v)[i].GetDouble()),
+                                          -static_cast<float>((*v)[i + 1].GetDouble()));
+        } else if (subType == "rectangle" || subType == "ellipse") {
+            float w = number(d, "width", 0) * 0.5f, h = number(d, "height", 0) * 0.5f;
+            if (!(w > 0 && h > 0)) {
+                problem("slot \"" + slot + "\": bounding box \"" + out.name + "\" needs a width and a height; left out");
+                return out;
+            }
+            if (subType == "rectangle") {
+                out.vertices = {Vec2(-w, -h), Vec2(w, -h), Vec2(w, h), Vec2(-w, h)};
+            } else {
+                constexpr int kSides = 16;
+                for (int i = 0; i < kSides; ++i) {
+                    float a = 2 * kPi * static_cast<float>(i) / kSides;
+                    out.vertices.emplace_back(w * std::cos(a), h * std::sin(a));
+                }
+            }
+        } else {
+            problem("slot \"" + slot + "\": bounding box \"" + out.name + "\" has unknown subType \"" + subType + "\"");
+        }
+        return out;
+    }
+
+    // Keys last `duration` frames each; a null tweenEasing is a step.
+    template <typename T, typename Read>
+    std::vector<KeyFrame<T>> keys(const Value& owner, const char* key, float frameRate, Read read)
+    {
+        std::vector<KeyFrame<T>> out;
+        const Value* frames = array(owner, key);
+        if (!frames) return out;
+        float frame = 0;
+        out.reserve(frames->Size());
+        for (const Value& f : frames->GetArray()) {
+            KeyFrame<T> k;
+            float duration = std::max(0.0f, number(f, "duration", 1));
+            k.start = frame / frameRate;
+            k.duration = duration / frameRate;
+            const Value* easing = member(f, "tweenEasing");
+            k.tween = !(easing && easing->IsNull());
+            k.value = read(f);
+            out.push_back(k);
+            frame += duration;
+        }
+        return out;
+    }
+
+    template <typename T>
+    static float lengthOf(const std::vector<KeyFrame<T>>& keys)
+    {
+        return keys.empty() ? 0 : keys.back().start + keys.back().duration;
+    }
+
+    void movement(const Value& m, ArmatureData& out)
+    {
+        MovementData mv;
+        mv.name = text(m, "name");
+        if (mv.name.empty()) {
+            problem("an animation without a \"name\" is left out");
+            return;
+        }
+        if (out.movement(mv.name)) {
+            problem("animation \"" + mv.name + "\" is listed twice; the second is left out");
+            return;
+        }
+        const float fps = out.frameRate;
+        mv.playTimes = static_cast<int>(number(m, "playTimes", 1));
+        if (mv.playTimes < 0) {
+            problem("animation \"" + mv.name + "\": playTimes must not be negative; 1 used");
+            mv.playTimes = 1;
+        }
+        float longest = 0;
+        if (const Value* bones = array(m, "bone")) {
+            for (const Value& b : bones->GetArray()) {
+                std::string name = text(b, "name");
+                BoneTimeline tl;
+                tl.bone = out.boneIndex(name);
+                if (tl.bone < 0) {
+                    problem("animation \"" + mv.name + "\" moves bone \"" + name + "\", which does not exist");
+                    continue;
+                }
+                tl.translate = keys<Vec2>(b, "translateFrame", fps, [](const Value& f) {
+                    return Vec2(number(f, "x", 0), -number(f, "y", 0));
+                });
+                tl.rotate = keys<float>(b, "rotateFrame", fps, [](const Value& f) { return number(f, "rotate", 0); });
+                tl.scale = keys<Vec2>(b, "scaleFrame", fps, [](const Value& f) {
+                    return Vec2(number(f, "x", 1), number(f, "y", 1));
+                });
+                longest = std::max({longest, lengthOf(tl.translate), lengthOf(tl.rotate), lengthOf(tl.scale)});
+                mv.bones.push_back(std::move(tl));
+            }
+        }
+        if (const Value* slots = array(m, "slot")) {
+            for (const Value& s : slots->GetArray()) {
+                std::string name = text(s, "name");
+                SlotTimeline tl;
+                tl.slot = out.slotIndex(name);
+                if (tl.slot < 0) {
+                    problem("animation \"" + mv.name + "\" changes slot \"" + name + "\", which does not exist");
+                    continue;
+                }
+                tl.color = keys<ColorData>(s, "colorFrame", fps, [](const Value& f) { return readColor(member(f, "value")); });
+                tl.display = keys<int>(s, "displayFrame", fps,
+                                       [](const Value& f) { return static_cast<int>(number(f, "value", 0)); });
+                longest = std::max({longest, lengthOf(tl.color), lengthOf(tl.display)});
+                mv.slots.push_back(std::move(tl));
+            }
+        }
+        const Value* duration = member(m, "duration");
+        mv.duration = duration && duration->IsNumber() ? std::max(0.0f, static_cast<float>(duration->GetDouble())) / fps
+                                                       : longest;
+        out.movements.push_back(std::move(mv));
+    }
+
+    float _fileFrameRate;
+    std::vector<std::string>& _problems;
+    std::string _prefix;
+};
+
+// Times are sums of frame steps; a key is reached when the time is within this of its start.
+constexpr float kKeyEpsilon = 1e-4f;
+
+template <typename T>
+const KeyFrame<T>* keyAt(const std::vector<KeyFrame<T>>& keys, float t, float& fraction)
+{
+    // Timelines are short; a backwards scan finds the key that started last.
+    std::size_t i = keys.size();
+    while (i > 1 && keys[i - 1].start > t + kKeyEpsilon) --i;
+    const KeyFrame<T>& k = keys[i - 1];
+    fraction = 0;
+    if (k.tween && i < keys.size() && k.duration > 0) fraction = std::clamp((t - k.start) / k.duration, 0.0f, 1.0f);
+    return &k;
+}
+
+}  // namespace
+
+bool parseSkeleton(const std::string& json, SkeletonFile& out, std::vector<std::string>& problems)
+{
+    rapidjson::Document doc;
+    doc.Parse(json.data(), json.size());
+    if (doc.HasParseError()) {
+        problems.insert(problems.begin(), std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                                              " at offset " + std::to_string(doc.GetErrorOffset()));
+        return false;
+    }
+    const Value* armatures = array(doc, "armature");
+    if (!armatures || armatures->Empty()) {
+        problems.insert(problems.begin(), "no \"armature\" list");
+        return false;
+    }
+    float frameRate = number(doc, "frameRate", 24);
+    if (!(frameRate > 0)) frameRate = 24;
+    Parser parser(frameRate, problems);
+    for (const Value& a : armatures->GetArray()) {
+        ArmatureData data;
+        if (parser.armature(a, data)) out.armatures.push_back(std::move(data));
+    }
+    if (out.armatures.empty()) {
+        problems.insert(problems.begin(), "no usable armature");
+        return false;
+    }
+    return true;
+}
+
+Vec2 sampleTimeline(const std::vector<KeyFrame<Vec2>>& keys, float t, const Vec2& fallback)
+{
+    if (keys.empty()) return fallback;
+    float f;
+    const KeyFrame<Vec2>* k = keyAt(keys, t, f);
+    if (f == 0) return k->value;
+    const Vec2& b = (k + 1)->value;
+    return k->value + (b - k->value) * f;
+}
+
+float sampleTimeline(const std::vector<KeyFrame<float>>& keys, float t, float fallback)
+{
+    if (keys.empty()) return fallback;
+    float f;
+    const KeyFrame<float>* k = keyAt(keys, t, f);
+    if (f == 0) return k->value;
+    return k->value + ((k + 1)->value - k->value) * f;
+}
+
+ColorData sampleTimeline(const std::vector<KeyFrame<ColorData>>& keys, float t, const ColorData& fallback)
+{
+    if (keys.empty()) return fallback;
+    float f;
+    const KeyFrame<ColorData>* k = keyAt(keys, t, f);
+    if (f == 0) return k->value;
+    const ColorData& a = k->value;
+    const ColorData& b = (k + 1)->value;
+    return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
+}
+
+int sampleTimeline(const std::vector<KeyFrame<int>>& keys, float t, int fallback)
+{
+    if (keys.empty()) return fallback;
+    std::size_t i = keys.size();
+    while (i > 1 && keys[i - 1].start > t + kKeyEpsilon) --i;
+    return keys[i - 1].value;
+}
+
+}  // namespace engine::armature

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "armature/ArmatureData.h"
+
+namespace engine {
+class Texture2D;
+}
+
+namespace engine::armature {
+
+// Loads armature files (parts picture, parts plist, skeleton JSON) and keeps the armatures by name.
+//
+// The parts' sprite frames go into the SpriteFrameCache under "<plist path without .plist>/<frame>"
+// (e.g. "armature/Warbird/hull.png"): parts of different armatures may share names, so they are
+// never entered under their bare names.
+class ArmatureDataManager {
+public:
+    using ProgressCallback = std::function<void(float)>;
+
+    static ArmatureDataManager* getInstance();
+
+    // Reads and parses the skeleton and the plist on a loader thread and the picture through the
+    // texture cache's loader, then, on the main thread in a later frame, registers the frames and
+    // the armatures and calls `callback` with the share of the queued loads finished so far (1 when
+    // the last one is done). The callback comes whatever went wrong; problems are logged, one line
+    // per file.
+    void addArmatureFileInfoAsync(const std::string& pngFile, const std::string& plistFile,
+                                  const std::string& jsonFile, const ProgressCallback& callback);
+    // The same, at once. True when at least one armature of the file was registered.
+    bool addArmatureFileInfo(const std::string& pngFile, const std::string& plistFile, const std::string& jsonFile);
+
+    // Null when no armature of that name is loaded.
+    std::shared_ptr<const ArmatureData> getArmatureData(const std::string& name) const;
+    std::size_t getArmatureCount() const { return _armatures.size(); }
+    // Forgets the armatures a skeleton file brought; existing armature nodes keep their data.
+    void removeArmatureFileInfo(const std::string& jsonFile);
+    void removeAll();
+
+    // Asynchronous loads not yet called back.
+    std::size_t pendingAsyncCount() const { return _inFlight.size(); }
+    // The cache name of a part's frame.
+    static std::string frameCacheName(const std::string& plistFile, const std::string& frame);
+
+private:
+    ArmatureDataManager() = default;
+    struct Request;
+
+    static void readFiles(Request& request);
+    bool finish(Request& request, Texture2D* texture);
+    void loaderMain();
+    void pump(float);
+
+    std::unordered_map<std::string, std::shared_ptr<const ArmatureData>> _armatures;
+    std::unordered_map<std::string, std::vector<std::string>> _armaturesOfFile;
+
+    std::vector<std::shared_ptr<Request>> _inFlight;  // main thread only
+    std::size_t _batchTotal = 0, _batchDone = 0;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::shared_ptr<Request>> _toRead;
+    std::thread _loader;
+};
+
+}  // namespace engine::armature
