@@ -180,7 +180,9 @@ bool encodeMatched(const Audio& audio, std::uint32_t serial, std::string& best, 
     double gain = 1.0;
     best.clear();
     double bestPeak = 0.0;
-    for (int pass = 0; pass < 4; ++pass) {
+    // The decoded peak moves a few percent unpredictably with the gain, so aim a little lower on
+    // each retry and keep the loudest pass that stays under the target.
+    for (int pass = 0; pass < 8; ++pass) {
         std::string data;
         if (!encodeTo(audio, static_cast<float>(gain), data, serial, error)) return false;
         double peak = 0.0;
@@ -192,8 +194,8 @@ bool encodeMatched(const Audio& audio, std::uint32_t serial, std::string& best, 
             best = std::move(data);
             bestPeak = peak;
         }
-        if (peak <= target * 1.002 && peak >= target * 0.97) break;
-        gain *= target / peak * 0.999;
+        if (bestPeak >= target * 0.95) break;
+        gain *= target / peak * (1.0 - 0.01 * pass);
     }
     if (best.empty()) {
         error = "could not keep the encoded peak under the target level";

@@ -59,13 +59,6 @@ double lfo(Shape shape, double cycles) {
     return 0.0;
 }
 
-double glideAt(const Glide& g, double t, double total) {
-    double span = g.time < 0 ? total : g.time;
-    if (span <= 0 || g.from == g.to) return g.from;
-    double x = std::min(t / span, 1.0);
-    return g.from * std::pow(g.to / g.from, x);
-}
-
 struct Envelope {
     double a, d, s, r, hold;
     Envelope(const Voice& v, double holdSec)
@@ -115,6 +108,30 @@ struct Placement {
 
 double voiceEnd(const Voice& v, double hold) { return Envelope(v, hold).end(); }
 
+// Steps a glide sample by sample with one multiply.
+struct GlideRun {
+    double value, mul = 1.0, end;
+    std::size_t left = 0;
+    GlideRun(const Glide& g, double total) : value(g.from), end(g.to) {
+        double span = g.time < 0 ? total : g.time;
+        if (g.from != g.to && span > 0) {
+            left = std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(span * kSr)));
+            mul = std::pow(g.to / g.from, 1.0 / left);
+        } else {
+            end = value;
+        }
+    }
+    double next() {
+        double v = value;
+        if (left > 0 && --left == 0) value = end;
+        else if (left > 0) value *= mul;
+        return v;
+    }
+};
+
+// Modulation (vibrato, tremolo, filter coefficients) is refreshed at this many samples.
+constexpr std::size_t kControlEvery = 16;
+
 void renderVoice(const Voice& v, const Placement& pl, Bus& bus) {
     Envelope env(v, pl.hold);
     double dur = env.end();
@@ -125,8 +142,21 @@ void renderVoice(const Voice& v, const Placement& pl, Bus& bus) {
     double amp = pl.gain * dbToGain(v.volumeDb + pl.volumeDb);
     double pan = std::clamp(v.pan + pl.pan, -1.0, 1.0);
     double theta = (pan + 1.0) * kPi / 4.0;
-    float gl = static_cast<float>(std::cos(theta)), gr = static_cast<float>(std::sin(theta));
+    const bool stereo = bus.channels == 2;
+    const float gl = stereo ? static_cast<float>(std::cos(theta)) : 1.0f;
+    const float gr = static_cast<float>(std::sin(theta));
+    const float sendAmt = static_cast<float>(v.send);
+    float* dryL = bus.dry[0].data() + s0;
+    float* sendL = bus.send[0].data() + s0;
+    float* dryR = stereo ? bus.dry[1].data() + s0 : nullptr;
+    float* sendR = stereo ? bus.send[1].data() + s0 : nullptr;
+
     double fixedRatio = std::pow(2.0, (v.transpose + v.detune / 100.0) / 12.0) * pl.pitchMul;
+    GlideRun freq(v.hasFreq ? v.freq : Glide{pl.noteHz, pl.noteHz, -1.0}, dur);
+    GlideRun cutoff(v.cutoff, dur);
+    const bool filtered = v.filter != FilterType::None;
+    const double k = 1.0 / v.q;
+    double a1 = 0, a2 = 0, a3 = 0;
 
     Rng rng(pl.seed);
     double held = rng.next();
@@ -134,13 +164,25 @@ void renderVoice(const Voice& v, const Placement& pl, Bus& bus) {
     double ic1 = 0.0, ic2 = 0.0;
     double driveNorm = v.drive > 0 ? 1.0 / std::tanh(v.drive) : 1.0;
     double steps = v.bits > 0 ? std::pow(2.0, v.bits - 1) : 0.0;
+    double vibMul = 1.0, trem = 1.0;
 
     for (std::size_t i = 0; i < n; ++i) {
         double t = i / kSr;
-        double f = (v.hasFreq ? glideAt(v.freq, t, dur) : pl.noteHz) * fixedRatio;
-        if (v.bendSemis != 0.0 && t < v.bendTime) f *= std::pow(2.0, v.bendSemis * (1.0 - t / v.bendTime) / 12.0);
-        if (v.vibDepth > 0.0) f *= std::pow(2.0, v.vibDepth * lfo(v.vibShape, v.vibRate * t) / 12.0);
-        double dt = std::clamp(f / kSr, 0.0, 0.5);
+        double fc = cutoff.next();
+        if (i % kControlEvery == 0) {
+            if (v.vibDepth > 0.0) vibMul = std::exp2(v.vibDepth * lfo(v.vibShape, v.vibRate * t) / 12.0);
+            if (v.tremDepth > 0.0) trem = 1.0 - v.tremDepth * (0.5 + 0.5 * lfo(v.tremShape, v.tremRate * t));
+            if (filtered) {
+                // Trapezoidal state-variable filter: stays stable while the cutoff sweeps.
+                double g = std::tan(kPi * std::clamp(fc, 10.0, 0.45 * kSr) / kSr);
+                a1 = 1.0 / (1.0 + g * (g + k));
+                a2 = g * a1;
+                a3 = g * a2;
+            }
+        }
+        double f = freq.next() * fixedRatio * vibMul;
+        if (v.bendSemis != 0.0 && t < v.bendTime) f *= std::exp2(v.bendSemis * (1.0 - t / v.bendTime) / 12.0);
+        double dt = std::min(f / kSr, 0.5);
 
         double x = 0.0;
         switch (v.wave) {
@@ -150,7 +192,7 @@ void renderVoice(const Voice& v, const Placement& pl, Bus& bus) {
             x = phase < v.duty ? 1.0 : -1.0;
             x += polyBlep(phase, dt);
             double p2 = phase + 1.0 - v.duty;
-            x -= polyBlep(p2 - std::floor(p2), dt);
+            x -= polyBlep(p2 >= 1.0 ? p2 - 1.0 : p2, dt);
             break;
         }
         case Wave::Triangle:
@@ -164,13 +206,7 @@ void renderVoice(const Voice& v, const Placement& pl, Bus& bus) {
             if (v.wave == Wave::Noise && v.hasFreq) held = rng.next();
         }
 
-        if (v.filter != FilterType::None) {
-            // Trapezoidal state-variable filter: stays stable while the cutoff sweeps.
-            double fc = std::clamp(glideAt(v.cutoff, t, dur), 10.0, 0.45 * kSr);
-            double g = std::tan(kPi * fc / kSr);
-            double k = 1.0 / v.q;
-            double a1 = 1.0 / (1.0 + g * (g + k));
-            double a2 = g * a1, a3 = g * a2;
+        if (filtered) {
             double v3 = x - ic2;
             double v1 = a1 * ic1 + a2 * v3;
             double v2 = ic2 + a2 * ic1 + a3 * v3;
@@ -181,24 +217,15 @@ void renderVoice(const Voice& v, const Placement& pl, Bus& bus) {
             else x = k * v1;
         }
 
-        double e = env.at(t);
-        if (v.tremDepth > 0.0) e *= 1.0 - v.tremDepth * (0.5 + 0.5 * lfo(v.tremShape, v.tremRate * t));
-        x *= e;
+        x *= env.at(t) * trem;
         if (v.drive > 0.0) x = std::tanh(v.drive * x) * driveNorm;
         if (steps > 0.0) x = std::round(x * steps) / steps;
-        x *= amp;
-
-        std::size_t at = s0 + i;
-        float s = static_cast<float>(x);
-        float snd = static_cast<float>(x * v.send);
-        if (bus.channels == 1) {
-            bus.dry[0][at] += s;
-            bus.send[0][at] += snd;
-        } else {
-            bus.dry[0][at] += s * gl;
-            bus.dry[1][at] += s * gr;
-            bus.send[0][at] += snd * gl;
-            bus.send[1][at] += snd * gr;
+        float s = static_cast<float>(x * amp);
+        dryL[i] += s * gl;
+        sendL[i] += s * gl * sendAmt;
+        if (stereo) {
+            dryR[i] += s * gr;
+            sendR[i] += s * gr * sendAmt;
         }
     }
 }
@@ -219,25 +246,28 @@ void echo(const std::vector<float>& in, std::vector<float>& out, double delaySec
 // Schroeder-Moorer reverberator in the classic eight-comb, four-allpass arrangement.
 class Reverb {
 public:
-    Reverb(double size, int spread) {
-        static const int kComb[] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
-        static const int kAllpass[] = {556, 441, 341, 225};
-        feedback_ = 0.7 + 0.28 * size;
-        for (int c : kComb) combs_.push_back({std::vector<float>(c + spread, 0.0f), 0, 0.0});
-        for (int a : kAllpass) allpasses_.push_back({std::vector<float>(a + spread, 0.0f), 0});
+    Reverb(double size, int spread) : feedback_(0.7 + 0.28 * size) {
+        static const int kComb[kCombs] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+        static const int kAllpass[kAllpasses] = {556, 441, 341, 225};
+        for (int i = 0; i < kCombs; ++i) combs_[i].buf.assign(kComb[i] + spread, 0.0f);
+        for (int i = 0; i < kAllpasses; ++i) allpasses_[i].buf.assign(kAllpass[i] + spread, 0.0f);
     }
     float process(float input) {
         double out = 0.0;
-        for (Comb& c : combs_) {
-            double y = c.buf[c.idx];
+        for (int i = 0; i < kCombs; ++i) {
+            Line& c = combs_[i];
+            float* buf = c.buf.data();
+            double y = buf[c.idx];
             c.store = y * (1.0 - kDamp) + c.store * kDamp;
-            c.buf[c.idx] = static_cast<float>(input + c.store * feedback_);
+            buf[c.idx] = static_cast<float>(input + c.store * feedback_);
             if (++c.idx == c.buf.size()) c.idx = 0;
             out += y;
         }
-        for (Allpass& a : allpasses_) {
-            double b = a.buf[a.idx];
-            a.buf[a.idx] = static_cast<float>(out + b * 0.5);
+        for (int i = 0; i < kAllpasses; ++i) {
+            Line& a = allpasses_[i];
+            float* buf = a.buf.data();
+            double b = buf[a.idx];
+            buf[a.idx] = static_cast<float>(out + b * 0.5);
             out = b - out;
             if (++a.idx == a.buf.size()) a.idx = 0;
         }
@@ -249,19 +279,16 @@ public:
     }
 
 private:
+    static constexpr int kCombs = 8, kAllpasses = 4;
     static constexpr double kDamp = 0.2;
-    struct Comb {
+    struct Line {
         std::vector<float> buf;
-        std::size_t idx;
-        double store;
-    };
-    struct Allpass {
-        std::vector<float> buf;
-        std::size_t idx;
+        std::size_t idx = 0;
+        double store = 0.0;
     };
     double feedback_;
-    std::vector<Comb> combs_;
-    std::vector<Allpass> allpasses_;
+    Line combs_[kCombs];
+    Line allpasses_[kAllpasses];
 };
 
 double effectsTail(const Recipe& r) {
