@@ -6,6 +6,7 @@
 #include "base/RefPtr.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
+#include "platform/BackgroundWork.h"
 #include "platform/FileUtils.h"
 #include "platform/Plist.h"
 #include "scene/SpriteFrameCache.h"
@@ -212,7 +213,10 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& pngFile, c
         std::lock_guard<std::mutex> lock(_mutex);
         // The loader drops its share before it sets `read`, so the request always dies on the main thread.
         _toRead.push_back(r);
-        if (!_loader.joinable()) _loader = std::thread(&ArmatureDataManager::loaderMain, this);
+        if (!_loader.joinable()) {
+            _loader = std::thread(&ArmatureDataManager::loaderMain, this);
+            BackgroundWork::registerWaiter(this, [this] { waitIdle(); });
+        }
     }
     _wake.notify_one();
     TextureCache::getInstance()->addImageAsync(pngFile, [r](Texture2D* texture) {
@@ -234,11 +238,22 @@ void ArmatureDataManager::loaderMain()
             request = _toRead.front().get();
             _toRead.front().reset();  // dropped under the lock: the main thread still holds one
             _toRead.pop_front();
+            ++_reading;
         }
         readFiles(*request);
-        std::lock_guard<std::mutex> lock(_mutex);
-        request->read = true;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            request->read = true;
+            --_reading;
+        }
+        _idle.notify_all();
     }
+}
+
+void ArmatureDataManager::waitIdle()
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    _idle.wait(lock, [this] { return _toRead.empty() && _reading == 0; });
 }
 
 void ArmatureDataManager::pump(float)

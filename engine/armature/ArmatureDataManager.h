@@ -46,6 +46,8 @@ public:
     void removeArmatureFileInfo(const std::string& jsonFile);
     void removeAll();
 
+    // Blocks until the loader thread has read every skeleton and plist it was given.
+    void waitIdle();
     // Asynchronous loads not yet called back.
     std::size_t pendingAsyncCount() const { return _inFlight.size(); }
     // The cache name of a part's frame.
@@ -66,7 +68,8 @@ private:
     std::vector<std::shared_ptr<Request>> _inFlight;  // main thread only
     std::size_t _batchTotal = 0, _batchDone = 0;
     std::mutex _mutex;
-    std::condition_variable _wake;
+    std::condition_variable _wake, _idle;
+    int _reading = 0;
     std::deque<std::shared_ptr<Request>> _toRead;
     std::thread _loader;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Director.h"
 #include "core/Scheduler.h"
+#include "platform/BackgroundWork.h"
 
 namespace engine {
 
@@ -22,7 +23,10 @@ void AsyncTaskPool::enqueue(TaskType type, const std::function<void()>& task, co
         _stopping = false;
         q.jobs.push_back(job);
         _all.push_back(job);
-        if (!q.worker.joinable()) q.worker = std::thread(&AsyncTaskPool::workerMain, this, &q);
+        if (!q.worker.joinable()) {
+            q.worker = std::thread(&AsyncTaskPool::workerMain, this, &q);
+            BackgroundWork::registerWaiter(this, [this] { waitIdle(); });
+        }
     }
     _wake.notify_all();
     Scheduler* scheduler = Director::getInstance()->getScheduler();
@@ -62,7 +66,7 @@ std::size_t AsyncTaskPool::pendingCount() const
 void AsyncTaskPool::waitIdle()
 {
     std::unique_lock<std::mutex> lock(_mutex);
-    _idle.wait(lock, [&] { return _running == 0 && _queues[0].jobs.empty() && _queues[1].jobs.empty(); });
+    _idle.wait(lock, [&] { return _stopping || (_running == 0 && _queues[0].jobs.empty() && _queues[1].jobs.empty()); });
 }
 
 void AsyncTaskPool::pump(float)

@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
+#include "platform/BackgroundWork.h"
 #include "platform/GLView.h"
 
 namespace engine {
@@ -43,6 +44,8 @@ void HeadlessRunner::step(int frames)
     for (int i = 0; i < frames && !d->isEnding(); ++i) {
         injectDue();
         if (d->isAnimating()) d->stepLogic(kFrameTime);
+        // Loads handed out this frame are done before the next one starts, whatever the machine.
+        if (_waitForBackground) BackgroundWork::waitIdle();
         if (_renderEachFrame) d->render();
         ++_frame;
     }

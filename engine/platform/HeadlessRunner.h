@@ -34,6 +34,8 @@ public:
     // Draws after every step when `renderEachFrame`, else only when asked.
     void step(int frames = 1);
     void setRenderEachFrame(bool on) { _renderEachFrame = on; }
+    // On by default: after each step, wait for the engine's loader threads (deterministic frames).
+    void setWaitForBackground(bool on) { _waitForBackground = on; }
     unsigned long frame() const { return _frame; }
 
     void touchDown(const Vec2& p, int id = 0);
@@ -61,6 +63,7 @@ private:
     std::size_t _scriptPos = 0;
     unsigned long _frame = 0;
     bool _renderEachFrame = false;
+    bool _waitForBackground = true;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
+#include "platform/BackgroundWork.h"
 #include "platform/FileUtils.h"
 #include "renderer/Renderer.h"
 
@@ -120,7 +121,10 @@ void TextureCache::addImageAsync(const std::string& file, const std::function<vo
         std::lock_guard<std::mutex> lock(_mutex);
         _toDecode.push_back(request);
         _stopping = false;
-        if (!_loader.joinable()) _loader = std::thread(&TextureCache::loaderMain, this);
+        if (!_loader.joinable()) {
+            _loader = std::thread(&TextureCache::loaderMain, this);
+            BackgroundWork::registerWaiter(this, [this] { waitIdle(); });
+        }
         _wake.notify_one();
     }
     Scheduler* scheduler = Director::getInstance()->getScheduler();
@@ -139,12 +143,17 @@ void TextureCache::loaderMain()
             if (_stopping) return;
             request = _toDecode.front();
             _toDecode.pop_front();
+            ++_decoding;
         }
         std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(request->key);
         SDL_Surface* surface = decodeImage(bytes);
-        std::lock_guard<std::mutex> lock(_mutex);
-        request->surface = surface;
-        request->decoded = true;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            request->surface = surface;
+            request->decoded = true;
+            --_decoding;
+        }
+        _idle.notify_all();
     }
 }
 
@@ -180,6 +189,12 @@ void TextureCache::pump(float)
         delete r;
     }
     if (_inFlight.empty()) Director::getInstance()->getScheduler()->unschedule("TextureCache.pump", this);
+}
+
+void TextureCache::waitIdle()
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    _idle.wait(lock, [this] { return _stopping || (_toDecode.empty() && _decoding == 0); });
 }
 
 void TextureCache::shutdown()

@@ -39,6 +39,8 @@ public:
     static SDL_Surface* decodeImage(const std::vector<unsigned char>& bytes);
     // Stops the loader thread; pending requests are dropped.
     void shutdown();
+    // Blocks until the loader thread has decoded everything it was given.
+    void waitIdle();
 
 private:
     TextureCache() = default;
@@ -58,7 +60,8 @@ private:
 
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     mutable std::mutex _mutex;
-    std::condition_variable _wake;
+    std::condition_variable _wake, _idle;
+    int _decoding = 0;
     std::deque<Request*> _toDecode;
     std::vector<Request*> _inFlight;  // main thread only: every request not yet completed
     std::thread _loader;
