@@ -105,7 +105,7 @@ void Director::stepLogic(float dt)
     ++_totalFrames;
 }
 
-void Director::render()
+void Director::render(bool present)
 {
     Renderer* renderer = getRenderer();
     if (!renderer || !_runningScene) return;
@@ -113,7 +113,7 @@ void Director::render()
     _runningScene->visit(renderer, renderer->getViewTransform(), _transformsInvalid ? FLAGS_TRANSFORM_DIRTY : 0);
     _transformsInvalid = false;
     renderer->endFrame();
-    if (_view) _view->present();
+    if (_view && present) _view->present();
 }
 
 void Director::mainLoop(float dt)

@@ -31,8 +31,9 @@ public:
 
     // One fixed logic step of dt seconds.
     void stepLogic(float dt);
-    // Draws the running scene to the view, if there is one.
-    void render();
+    // Draws the running scene to the view, if there is one, and shows it unless `present` is false
+    // (a screenshot reads the frame before it is shown).
+    void render(bool present = true);
     // stepLogic then render.
     void mainLoop(float dt);
     unsigned long getTotalFrames() const { return _totalFrames; }

@@ -87,7 +87,8 @@ int Application::runDesktop()
     Uint64 last = SDL_GetPerformanceCounter();
     double pending = 0;
     bool background = false;
-    while (!director->isEnding()) {
+    long steps = 0;
+    while (!director->isEnding() && (_options.frames < 0 || steps < _options.frames)) {
         if (!view->pollEvents()) break;
         bool hidden = view->isMinimised();
         if (hidden != background) {
@@ -106,17 +107,21 @@ int Application::runDesktop()
             continue;
         }
         // Catch up a few steps at most; after a long stall, drop the backlog rather than race.
-        int steps = 0;
-        while (pending >= step && steps < 4) {
+        int stepsNow = 0;
+        while (pending >= step && stepsNow < 4) {
             director->stepLogic(static_cast<float>(step));
             pending -= step;
+            ++stepsNow;
             ++steps;
         }
         if (pending > step * 4) pending = 0;
         director->render();
-        if (steps == 0) SDL_Delay(1);
+        if (stepsNow == 0) SDL_Delay(1);
     }
-    if (!_options.screenshot.empty()) view->saveFrame(_options.screenshot);
+    if (!_options.screenshot.empty()) {
+        director->render(false);
+        view->saveFrame(_options.screenshot);
+    }
     return 0;
 }
 
