@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "AppDelegate.h"
+#include "Common/Utils.h"
 #include "DemoScene.h"
 #include "base/Log.h"
 #include "core/Director.h"
@@ -94,8 +96,14 @@ int main(int argc, char** argv)
         }
     }
     if (options.headless && options.frames < 0) options.frames = 600;
+    if (seed >= 0) setRandomSeed(static_cast<uint32_t>(seed));
     engine::GLViewDesktop::setFullscreenRequested(options.fullscreen);
-    (void)demo;
-    DemoApp app;
+    if (demo) {
+        DemoApp app;
+        return app.run(options);
+    }
+    // The native entry's one line, before the application exists.
+    std::fprintf(stderr, "main: native entry, starting Vortex %s\n", VORTEX_VERSION);
+    AppDelegate app;
     return app.run(options);
 }

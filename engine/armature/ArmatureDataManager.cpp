@@ -1,5 +1,7 @@
 #include "armature/ArmatureDataManager.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "base/Log.h"
@@ -213,9 +215,11 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& pngFile, c
         std::lock_guard<std::mutex> lock(_mutex);
         // The loader drops its share before it sets `read`, so the request always dies on the main thread.
         _toRead.push_back(r);
+        _stopping = false;
         if (!_loader.joinable()) {
             _loader = std::thread(&ArmatureDataManager::loaderMain, this);
             BackgroundWork::registerWaiter(this, [this] { waitIdle(); });
+            BackgroundWork::registerShutdown(this, [this] { shutdown(); });
         }
     }
     _wake.notify_one();
@@ -234,7 +238,8 @@ void ArmatureDataManager::loaderMain()
         Request* request;
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            _wake.wait(lock, [this] { return !_toRead.empty(); });
+            _wake.wait(lock, [this] { return _stopping || !_toRead.empty(); });
+            if (_stopping) break;
             request = _toRead.front().get();
             _toRead.front().reset();  // dropped under the lock: the main thread still holds one
             _toRead.pop_front();
@@ -248,12 +253,25 @@ void ArmatureDataManager::loaderMain()
         }
         _idle.notify_all();
     }
+    SDL_TLSCleanup();
 }
 
 void ArmatureDataManager::waitIdle()
 {
     std::unique_lock<std::mutex> lock(_mutex);
-    _idle.wait(lock, [this] { return _toRead.empty() && _reading == 0; });
+    _idle.wait(lock, [this] { return _stopping || (_toRead.empty() && _reading == 0); });
+}
+
+void ArmatureDataManager::shutdown()
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
+        _toRead.clear();
+    }
+    _wake.notify_all();
+    _idle.notify_all();
+    if (_loader.joinable()) _loader.join();
 }
 
 void ArmatureDataManager::pump(float)

@@ -48,6 +48,8 @@ public:
 
     // Blocks until the loader thread has read every skeleton and plist it was given.
     void waitIdle();
+    // Stops the loader thread; reads not yet done are dropped.
+    void shutdown();
     // Asynchronous loads not yet called back.
     std::size_t pendingAsyncCount() const { return _inFlight.size(); }
     // The cache name of a part's frame.
@@ -70,6 +72,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake, _idle;
     int _reading = 0;
+    bool _stopping = false;
     std::deque<std::shared_ptr<Request>> _toRead;
     std::thread _loader;
 };

@@ -8,7 +8,7 @@
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "core/Director.h"
-#include "platform/AsyncTaskPool.h"
+#include "platform/BackgroundWork.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/HeadlessRunner.h"
@@ -41,8 +41,7 @@ int Application::run(const LaunchOptions& options)
     initGLContextAttrs();
     int status = options.headless ? runHeadless() : runDesktop();
     Director::getInstance()->reset();
-    AsyncTaskPool::getInstance()->shutdown();
-    TextureCache::getInstance()->shutdown();
+    BackgroundWork::shutdownAll();
     AudioEngine::getInstance()->end();
     return status;
 }

@@ -1,5 +1,7 @@
 #include "platform/AsyncTaskPool.h"
 
+#include <SDL.h>
+
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "platform/BackgroundWork.h"
@@ -26,6 +28,7 @@ void AsyncTaskPool::enqueue(TaskType type, const std::function<void()>& task, co
         if (!q.worker.joinable()) {
             q.worker = std::thread(&AsyncTaskPool::workerMain, this, &q);
             BackgroundWork::registerWaiter(this, [this] { waitIdle(); });
+            BackgroundWork::registerShutdown(this, [this] { shutdown(); });
         }
     }
     _wake.notify_all();
@@ -42,7 +45,7 @@ void AsyncTaskPool::workerMain(Queue* q)
         {
             std::unique_lock<std::mutex> lock(_mutex);
             _wake.wait(lock, [&] { return _stopping || !q->jobs.empty(); });
-            if (_stopping) return;
+            if (_stopping) break;
             job = q->jobs.front();
             q->jobs.pop_front();
             ++_running;
@@ -55,6 +58,8 @@ void AsyncTaskPool::workerMain(Queue* q)
         }
         _idle.notify_all();
     }
+    // Tasks may call SDL (image and sound loading), which keeps per-thread state; free it.
+    SDL_TLSCleanup();
 }
 
 std::size_t AsyncTaskPool::pendingCount() const

@@ -8,29 +8,49 @@ namespace engine {
 
 namespace {
 std::mutex g_mutex;
-std::vector<std::pair<const void*, std::function<void()>>>& waiters()
+using Entries = std::vector<std::pair<const void*, std::function<void()>>>;
+Entries& waiters()
 {
-    static std::vector<std::pair<const void*, std::function<void()>>> list;
+    static Entries list;
     return list;
+}
+Entries& stoppers()
+{
+    static Entries list;
+    return list;
+}
+
+void add(Entries& list, const void* owner, std::function<void()> fn)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (auto& e : list)
+        if (e.first == owner) return;
+    list.emplace_back(owner, std::move(fn));
+}
+
+void runAll(Entries& list)
+{
+    Entries copy;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        copy = list;
+    }
+    for (auto& e : copy) e.second();
 }
 }  // namespace
 
 void BackgroundWork::registerWaiter(const void* owner, std::function<void()> waitIdle)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    for (auto& w : waiters())
-        if (w.first == owner) return;
-    waiters().emplace_back(owner, std::move(waitIdle));
+    add(waiters(), owner, std::move(waitIdle));
 }
 
-void BackgroundWork::waitIdle()
+void BackgroundWork::registerShutdown(const void* owner, std::function<void()> shutdown)
 {
-    std::vector<std::function<void()>> copy;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        for (auto& w : waiters()) copy.push_back(w.second);
-    }
-    for (auto& wait : copy) wait();
+    add(stoppers(), owner, std::move(shutdown));
 }
+
+void BackgroundWork::waitIdle() { runAll(waiters()); }
+
+void BackgroundWork::shutdownAll() { runAll(stoppers()); }
 
 }  // namespace engine

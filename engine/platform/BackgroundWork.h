@@ -11,6 +11,10 @@ class BackgroundWork {
 public:
     // Registers `waitIdle` for `owner` once; later calls for the same owner do nothing.
     static void registerWaiter(const void* owner, std::function<void()> waitIdle);
+    // Registers how to stop `owner`'s threads; shutdownAll runs every one (at exit, so that no thread
+    // outlives the libraries it uses).
+    static void registerShutdown(const void* owner, std::function<void()> shutdown);
+    static void shutdownAll();
     // Blocks until every registered loader has finished what it was given.
     static void waitIdle();
 };

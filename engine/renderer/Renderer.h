@@ -28,7 +28,8 @@ public:
     void setDesignSize(const Size& design);
     void updateOutputSize();
     Size getOutputSize() const { return _outputSize; }
-    const AffineTransform& getViewTransform() const { return _passes.back().view; }
+    // By value: starting a render-texture pass may move the pass list.
+    AffineTransform getViewTransform() const { return _passes.back().view; }
     void setClearColor(const Color4B& c) { _clearColor = c; }
 
     void beginFrame();

@@ -124,6 +124,7 @@ void TextureCache::addImageAsync(const std::string& file, const std::function<vo
         if (!_loader.joinable()) {
             _loader = std::thread(&TextureCache::loaderMain, this);
             BackgroundWork::registerWaiter(this, [this] { waitIdle(); });
+            BackgroundWork::registerShutdown(this, [this] { shutdown(); });
         }
         _wake.notify_one();
     }
@@ -140,7 +141,7 @@ void TextureCache::loaderMain()
         {
             std::unique_lock<std::mutex> lock(_mutex);
             _wake.wait(lock, [this] { return _stopping || !_toDecode.empty(); });
-            if (_stopping) return;
+            if (_stopping) break;
             request = _toDecode.front();
             _toDecode.pop_front();
             ++_decoding;
@@ -155,6 +156,8 @@ void TextureCache::loaderMain()
         }
         _idle.notify_all();
     }
+    // SDL keeps per-thread error state; free it before the thread ends.
+    SDL_TLSCleanup();
 }
 
 void TextureCache::pump(float)

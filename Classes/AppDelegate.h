@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Application.h"
+
+// The game's application: sets up the view, the design resolution and the frame rate, runs the
+// loading scene and starts the outside services.
+class AppDelegate : public engine::Application {
+public:
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // What the game asks of the rendering context: 8-bit colour channels, 24-bit depth, 8-bit stencil.
+    struct ContextAttrs {
+        int red, green, blue, alpha, depth, stencil;
+    };
+    static ContextAttrs contextAttrs();
+};

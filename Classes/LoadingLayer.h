@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "core/Touch.h"
+#include "scene/Scene.h"
+
+namespace engine {
+class Texture2D;
+}
+
+// The cover screen shown while the three loading streams run: sprite sheets on the texture
+// loader, the configuration and progress on the background worker, then the armatures. Once all
+// three are done it waits for a tap.
+class LoadingLayer : public engine::Layer {
+public:
+    static engine::Scene* scene();
+    bool init() override;
+
+    void initUI();
+    void asynLoadingDatabase();
+    void asynLoadingImage();
+    void asynLoadingImage(const std::string& prefix);
+    void asynLoadingPlist(engine::Texture2D* texture, const std::string& prefix);
+    void asynLoadingArmature();
+    void loadingArmatureDone(float percent);
+    void loadingDone();
+    void ToMainMenu();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    bool isLoadingReady() const { return isReady; }
+    bool isImagesLoaded() const { return isImageLoaded; }
+    bool isArmaturesLoaded() const { return isArmatureLoaded; }
+    bool isConfigurationLoaded() const { return isDatabaseLoaded; }
+    bool didConfigurationLoad() const { return databaseSucceeded; }
+
+    // The sprite sheets loaded at start, in load order.
+    static const char* const kSheetPrefixes[11];
+
+protected:
+    LoadingLayer();
+
+    int pendingImageCount;
+    int pendingArmatureCount;
+    bool isArmatureLoaded;
+    bool isImageLoaded;
+    bool isDatabaseLoaded;
+    bool isReady;
+    engine::Node* spriteLoading;
+    engine::Node* spriteContinue;
+    engine::Node* spriteSound;
+    engine::Node* spriteForbiden;
+    engine::Node* spriteMore;
+
+private:
+    bool databaseSucceeded = false;
+};

@@ -1,0 +1,36 @@
+#include "Analytics.h"
+
+#include "MobClickCpp.h"
+
+Analytics* Analytics::m_AnalyticsImpl = nullptr;
+
+Analytics* Analytics::getInstance()
+{
+    if (!m_AnalyticsImpl) m_AnalyticsImpl = new UmenAnalytics();
+    return m_AnalyticsImpl;
+}
+
+// The implementation overrides every operation, so these never call themselves.
+void Analytics::buy(const char* item, int amount, double price) { getInstance()->buy(item, amount, price); }
+void Analytics::use(const char* item, int amount, double price) { getInstance()->use(item, amount, price); }
+void Analytics::bonus(double coin, int source) { getInstance()->bonus(coin, source); }
+void Analytics::bonus(const char* item, int amount, double price, int source)
+{
+    getInstance()->bonus(item, amount, price, source);
+}
+void Analytics::startLevel(const char* level) { getInstance()->startLevel(level); }
+void Analytics::finishLevel(const char* level) { getInstance()->finishLevel(level); }
+void Analytics::failLevel(const char* level) { getInstance()->failLevel(level); }
+void Analytics::event(const char* eventId, const char* label) { getInstance()->event(eventId, label); }
+
+void UmenAnalytics::buy(const char* item, int amount, double price) { MobClickCpp::buy(item, amount, price); }
+void UmenAnalytics::use(const char* item, int amount, double price) { MobClickCpp::use(item, amount, price); }
+void UmenAnalytics::bonus(double coin, int source) { MobClickCpp::bonus(coin, source); }
+void UmenAnalytics::bonus(const char* item, int amount, double price, int source)
+{
+    MobClickCpp::bonus(item, amount, price, source);
+}
+void UmenAnalytics::startLevel(const char* level) { MobClickCpp::startLevel(level); }
+void UmenAnalytics::finishLevel(const char* level) { MobClickCpp::finishLevel(level); }
+void UmenAnalytics::failLevel(const char* level) { MobClickCpp::failLevel(level); }
+void UmenAnalytics::event(const char* eventId, const char* label) { MobClickCpp::event(eventId, label); }
