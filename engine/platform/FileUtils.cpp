@@ -99,7 +99,8 @@ FileUtils::FileUtils() : resourceRoot_(currentDirectory()) {}
 void FileUtils::setResourceRoot(const std::string& dir)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    resourceRoot_ = dir.empty() ? currentDirectory() : dir;
+    // Absolute, so that a resolved path stays valid as it is and is never searched for again.
+    resourceRoot_ = dir.empty() ? currentDirectory() : isAbsolute(dir) ? dir : joinPath(currentDirectory(), dir);
 }
 
 std::string FileUtils::getResourceRoot() const
@@ -270,7 +271,7 @@ void FileUtils::setWritablePath(const std::string& dir)
         return;
     }
     if (!makeDirectories(dir)) ENGINE_LOG("FileUtils: cannot create the data folder %s: %s", dir.c_str(), std::strerror(errno));
-    writablePath_ = withTrailingSlash(dir);
+    writablePath_ = withTrailingSlash(isAbsolute(dir) ? dir : joinPath(currentDirectory(), dir));
 }
 
 std::vector<unsigned char> FileUtils::getFileDataFromZip(const std::string& zipPath, const std::string& member) const

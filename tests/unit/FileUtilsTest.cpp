@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <atomic>
 #include <thread>
@@ -221,6 +225,37 @@ TEST_F(FileUtilsTest, LookupsFromSeveralThreadsAgree)
     for (int i = 0; i < 200; ++i) files->getWritablePath();
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(misses.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A relative resource root (as `--res-dir build/release`) must resolve names to paths that read back.
+TEST(FileUtilsRelativeRoot, ResolvedPathsOfARelativeRootReadBack)
+{
+    char tmpl[] = "/tmp/vortex-rel-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::string parent = dir.substr(0, dir.rfind('/'));
+    std::string leaf = dir.substr(dir.rfind('/') + 1);
+    ASSERT_EQ(::mkdir((dir + "/res").c_str(), 0755), 0);
+    { std::ofstream(dir + "/res/x.txt") << "hello"; }
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(parent.c_str()), 0);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string oldRoot = files->getResourceRoot();
+    std::vector<std::string> oldPaths = files->getSearchPaths();
+    files->setResourceRoot(leaf);
+    files->setSearchPaths({"res"});
+    std::string full = files->fullPathForFilename("x.txt");
+    EXPECT_EQ(full.front(), '/');
+    EXPECT_EQ(files->getStringFromFile(full), "hello");
+    EXPECT_EQ(files->getStringFromFile("x.txt"), "hello");
+    ASSERT_EQ(::chdir(cwd), 0);
+    files->setResourceRoot(oldRoot);
+    files->setSearchPaths(oldPaths);
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
