@@ -110,7 +110,7 @@ void Director::render(bool present)
     Renderer* renderer = getRenderer();
     if (!renderer || !_runningScene) return;
     renderer->beginFrame();
-    _runningScene->visit(renderer, renderer->getViewTransform(), _transformsInvalid ? FLAGS_TRANSFORM_DIRTY : 0);
+    _runningScene->visit(renderer, renderer->getViewTransform(), _transformsInvalid ? static_cast<uint32_t>(FLAGS_TRANSFORM_DIRTY) : 0u);
     _transformsInvalid = false;
     renderer->endFrame();
     if (_view && present) _view->present();
