@@ -1,9 +1,17 @@
-// Scene update: nodes three levels deep, each running one action; the engine steps the actions and
-// computes world transforms. The flat loop does the same arithmetic on plain arrays.
+// Scene update: nodes three levels deep, each running RepeatForever(MoveBy); the engine steps the
+// actions and computes world transforms. The flat loop does the same arithmetic on plain arrays: it is
+// checked against the engine's transforms before anything is timed, so it cannot drift into doing less.
+//
+// BM_SceneUpdate runs engine and flat frames in alternating blocks and reports both and their ratio,
+// which the machine's load affects far less than two separate runs. Set VORTEX_BENCH_ITERATIONS to fix
+// the iteration count (for callgrind: --toggle-collect='*engineFrame*' and '*flatFrame*').
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "actions/ActionManager.h"
@@ -16,115 +24,220 @@ using namespace engine;
 namespace {
 
 constexpr float kDt = 1.0f / 60;
+// Frames per timed block of BM_SceneUpdate; long enough that the switch between the two is noise.
+constexpr int kBlock = 8;
 
-// Roots, each with `perRoot` children, each of those with grandchildren, to make `total` nodes.
-Scene* buildTree(int total)
+// Roots, each with up to nine children, each of those with up to nine grandchildren, `total` nodes in
+// all, in depth-first order. Both sides build from this list.
+struct TreeEntry {
+    float x, y, dx, dy;
+    int parent;  // index into the list, -1 for a child of the scene
+};
+
+std::vector<TreeEntry> treeLayout(int total)
 {
-    Scene* scene = Scene::create();
-    int made = 0;
-    while (made < total) {
-        Node* root = Node::create();
-        root->setPosition(made % 480, 100);
-        root->runAction(RepeatForever::create(MoveBy::create(1, Vec2(1, 0))));
-        scene->addChild(root);
-        ++made;
-        for (int c = 0; c < 9 && made < total; ++c) {
-            Node* child = Node::create();
-            child->setPosition(c * 3.f, 2);
-            child->runAction(RepeatForever::create(MoveBy::create(1, Vec2(0, 1))));
-            root->addChild(child);
-            ++made;
-            for (int g = 0; g < 9 && made < total; ++g) {
-                Node* grand = Node::create();
-                grand->setPosition(g * 2.f, 1);
-                grand->runAction(RepeatForever::create(MoveBy::create(1, Vec2(1, 1))));
-                child->addChild(grand);
-                ++made;
-            }
+    std::vector<TreeEntry> entries;
+    while (static_cast<int>(entries.size()) < total) {
+        int root = static_cast<int>(entries.size());
+        entries.push_back({static_cast<float>(root % 480), 100, 1, 0, -1});
+        for (int c = 0; c < 9 && static_cast<int>(entries.size()) < total; ++c) {
+            int child = static_cast<int>(entries.size());
+            entries.push_back({c * 3.f, 2, 0, 1, root});
+            for (int g = 0; g < 9 && static_cast<int>(entries.size()) < total; ++g) entries.push_back({g * 2.f, 1, 1, 1, child});
         }
     }
-    return scene;
+    return entries;
 }
 
-void BM_EngineSceneUpdate(benchmark::State& state)
-{
-    Director* d = Director::getInstance();
-    d->reset();
-    Scene* scene = buildTree(static_cast<int>(state.range(0)));
-    d->runWithScene(scene);
-    d->stepLogic(kDt);
-    for (auto _ : state) {
-        d->getActionManager()->update(kDt);
-        scene->visit(nullptr, AffineTransform::IDENTITY, 0);
-        benchmark::ClobberMemory();
+struct EngineScene {
+    Scene* scene = nullptr;
+    std::vector<Node*> nodes;  // in entries order
+
+    explicit EngineScene(const std::vector<TreeEntry>& entries)
+    {
+        Director* d = Director::getInstance();
+        d->reset();
+        scene = Scene::create();
+        for (const TreeEntry& s : entries) {
+            Node* n = Node::create();
+            n->setPosition(s.x, s.y);
+            n->runAction(RepeatForever::create(MoveBy::create(1, Vec2(s.dx, s.dy))));
+            (s.parent < 0 ? static_cast<Node*>(scene) : nodes[static_cast<std::size_t>(s.parent)])->addChild(n);
+            nodes.push_back(n);
+        }
+        d->runWithScene(scene);
+        d->stepLogic(0);  // enters the scene; a zero step moves nothing
+        scene->visit(nullptr, AffineTransform::IDENTITY, FLAGS_TRANSFORM_DIRTY);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    d->reset();
-    AutoreleasePool::getInstance()->clear();
+    ~EngineScene()
+    {
+        Director::getInstance()->reset();
+        AutoreleasePool::getInstance()->clear();
+    }
+};
+
+[[gnu::noinline]] void engineFrame(EngineScene& e)
+{
+    Director::getInstance()->getActionManager()->update(kDt);
+    e.scene->visit(nullptr, AffineTransform::IDENTITY, 0);
 }
 
-// The same arithmetic as the engine's MoveBy inside RepeatForever and its node transforms, on plain
-// contiguous arrays with no virtual calls.
+// What the engine holds per node, as plain data: the node's transform inputs, its MoveBy inside a
+// RepeatForever, and the world transform.
 struct FlatNode {
-    float x, y, startX, startY, prevX, prevY, dx, dy;
+    float x, y, rotation, scaleX, scaleY, anchorX, anchorY;
+    float duration, dx, dy, startX, startY, prevX, prevY;
     double elapsed;
-    float duration, rotation, scaleX, scaleY, anchorX, anchorY;
     int parent;
     AffineTransform world;
 };
 
-void BM_FlatLoop(benchmark::State& state)
-{
-    int total = static_cast<int>(state.range(0));
+struct FlatScene {
     std::vector<FlatNode> nodes;
-    nodes.reserve(static_cast<std::size_t>(total));
-    auto add = [&](float x, float y, float dx, float dy, int parent) {
-        nodes.push_back({x, y, x, y, x, y, dx, dy, 0.0, 1, 0, 1, 1, 0, 0, parent, {}});
-    };
-    int made = 0;
-    while (made < total) {
-        int root = made;
-        add(static_cast<float>(made % 480), 100, 1, 0, -1);
-        ++made;
-        for (int c = 0; c < 9 && made < total; ++c) {
-            int child = made;
-            add(c * 3.f, 2, 0, 1, root);
-            ++made;
-            for (int g = 0; g < 9 && made < total; ++g) {
-                add(g * 2.f, 1, 1, 1, child);
-                ++made;
-            }
+    AffineTransform sceneWorld;  // the scene's own transform: identity, as in the engine
+
+    explicit FlatScene(const std::vector<TreeEntry>& entries)
+    {
+        nodes.reserve(entries.size());
+        for (const TreeEntry& s : entries)
+            nodes.push_back({s.x, s.y, 0, 1, 1, 0, 0, 1, s.dx, s.dy, s.x, s.y, s.x, s.y, 0.0, s.parent, {}});
+    }
+};
+
+// MoveBy::update: the move stacks on whatever else moved the node since the last step.
+inline void moveBy(FlatNode& n, float t)
+{
+    n.startX += n.x - n.prevX;
+    n.startY += n.y - n.prevY;
+    n.x = n.startX + n.dx * t;
+    n.y = n.startY + n.dy * t;
+    n.prevX = n.x;
+    n.prevY = n.y;
+}
+
+// ActionInterval::step on the inner MoveBy.
+inline void stepMove(FlatNode& n, float dt)
+{
+    n.elapsed += dt;
+    moveBy(n, static_cast<float>(std::min(1.0, std::max(0.0, n.elapsed / n.duration))));
+}
+
+[[gnu::noinline]] void flatFrame(FlatScene& f)
+{
+    for (FlatNode& n : f.nodes) {
+        // RepeatForever::step: at the end of a pass the move restarts and takes the overflow.
+        stepMove(n, kDt);
+        if (n.elapsed >= n.duration) {
+            double overflow = std::fmod(n.elapsed - n.duration, static_cast<double>(n.duration));
+            n.startX = n.prevX = n.x;
+            n.startY = n.prevY = n.y;
+            n.elapsed = 0;
+            if (overflow > 0) stepMove(n, static_cast<float>(overflow));
+        }
+        // The node's local transform with the engine's checks, then parent times local.
+        AffineTransform local = AffineTransform::makeTranslation(n.x, n.y);
+        if (n.rotation != 0) local = local.rotatedClockwise(n.rotation);
+        if (n.scaleX != 1 || n.scaleY != 1) local = local.scaled(n.scaleX, n.scaleY);
+        if (n.anchorX != 0 || n.anchorY != 0) local = local.translated(-n.anchorX, -n.anchorY);
+        const AffineTransform& parent = n.parent < 0 ? f.sceneWorld : f.nodes[static_cast<std::size_t>(n.parent)].world;
+        n.world = parent.concat(local);
+    }
+}
+
+bool near(float a, float b) { return std::fabs(a - b) <= 1e-3f * std::max(1.0f, std::fabs(a)); }
+
+// Runs both sides through two and a half passes of the moves and compares every world transform.
+bool flatMatchesEngine(const std::vector<TreeEntry>& entries, std::string& why)
+{
+    EngineScene e(entries);
+    FlatScene f(entries);
+    for (int frame = 0; frame < 150; ++frame) {
+        engineFrame(e);
+        flatFrame(f);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const AffineTransform& a = e.nodes[i]->getModelViewTransform();
+        const AffineTransform& b = f.nodes[i].world;
+        if (!near(a.a, b.a) || !near(a.b, b.b) || !near(a.c, b.c) || !near(a.d, b.d) || !near(a.tx, b.tx) ||
+            !near(a.ty, b.ty)) {
+            why = "node " + std::to_string(i) + ": engine (" + std::to_string(a.tx) + ", " + std::to_string(a.ty) +
+                  ") flat (" + std::to_string(b.tx) + ", " + std::to_string(b.ty) + ")";
+            return false;
         }
     }
+    return true;
+}
+
+void BM_EngineSceneUpdate(benchmark::State& state)
+{
+    EngineScene e(treeLayout(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        for (FlatNode& n : nodes) {
-            n.elapsed += kDt;
-            if (n.elapsed >= n.duration) {
-                double overflow = std::fmod(n.elapsed - n.duration, static_cast<double>(n.duration));
-                n.startX = n.x;
-                n.startY = n.y;
-                n.elapsed = overflow;
-            }
-            float t = static_cast<float>(std::min(1.0, std::max(0.0, n.elapsed / n.duration)));
-            n.startX += n.x - n.prevX;
-            n.startY += n.y - n.prevY;
-            n.x = n.startX + n.dx * t;
-            n.y = n.startY + n.dy * t;
-            n.prevX = n.x;
-            n.prevY = n.y;
-            AffineTransform local = AffineTransform::makeTranslation(n.x, n.y);
-            if (n.rotation != 0) local = local.rotatedClockwise(n.rotation);
-            if (n.scaleX != 1 || n.scaleY != 1) local = local.scaled(n.scaleX, n.scaleY);
-            if (n.anchorX != 0 || n.anchorY != 0) local = local.translated(-n.anchorX, -n.anchorY);
-            n.world = n.parent < 0 ? local : nodes[static_cast<std::size_t>(n.parent)].world.concat(local);
-        }
+        engineFrame(e);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_FlatLoop(benchmark::State& state)
+{
+    FlatScene f(treeLayout(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        flatFrame(f);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Engine and flat frames in alternating blocks. engine_ns and flat_ns are mean times per frame;
+// "engine/flat" is their ratio and "engine/flat_best" the ratio of the fastest blocks, which the
+// other work on a shared machine disturbs least.
+void BM_SceneUpdate(benchmark::State& state)
+{
+    std::vector<TreeEntry> entries = treeLayout(static_cast<int>(state.range(0)));
+    std::string why;
+    if (!flatMatchesEngine(entries, why)) {
+        state.SkipWithError(("the flat loop does not compute what the engine does: " + why).c_str());
+        return;
+    }
+    EngineScene e(entries);
+    FlatScene f(entries);
+    using Clock = std::chrono::steady_clock;
+    double engineNs = 0, flatNs = 0, engineBest = 1e300, flatBest = 1e300;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) engineFrame(e);
+        auto t1 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) flatFrame(f);
+        auto t2 = Clock::now();
+        benchmark::ClobberMemory();
+        double en = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        double fl = std::chrono::duration<double, std::nano>(t2 - t1).count();
+        engineNs += en;
+        flatNs += fl;
+        engineBest = std::min(engineBest, en);
+        flatBest = std::min(flatBest, fl);
+    }
+    double frames = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["engine_ns"] = engineNs / frames;
+    state.counters["flat_ns"] = flatNs / frames;
+    state.counters["engine/flat"] = engineNs / flatNs;
+    state.counters["engine/flat_best"] = engineBest / flatBest;
+}
+
 }  // namespace
 
-BENCHMARK(BM_EngineSceneUpdate)->Arg(2000)->Arg(10000);
-BENCHMARK(BM_FlatLoop)->Arg(2000)->Arg(10000);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const char* fixed = std::getenv("VORTEX_BENCH_ITERATIONS");
+    long iterations = fixed ? std::atol(fixed) : 0;
+    for (auto* b : {benchmark::RegisterBenchmark("BM_SceneUpdate", BM_SceneUpdate),
+                    benchmark::RegisterBenchmark("BM_EngineSceneUpdate", BM_EngineSceneUpdate),
+                    benchmark::RegisterBenchmark("BM_FlatLoop", BM_FlatLoop)}) {
+        b->Arg(2000)->Arg(10000);
+        if (iterations > 0) b->Iterations(iterations);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

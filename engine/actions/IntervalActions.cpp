@@ -571,8 +571,9 @@ void RepeatForever::startWithTarget(Node* target)
 void RepeatForever::step(float dt)
 {
     _inner->step(dt);
+    if (!_inner->isDone()) return;
     float d = _inner->getDuration();
-    if (_inner->isDone() && d > 0) {
+    if (d > 0) {
         double overflow = std::fmod(_inner->getElapsed() - d, static_cast<double>(d));
         _inner->stop();
         _inner->startWithTarget(_target);

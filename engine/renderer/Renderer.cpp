@@ -109,19 +109,6 @@ void Renderer::writeQuad(SDL_Vertex* v, const Vec2* p, const Vec2* uv, SDL_Color
     if (xyVertical != uvVertical) v[2].position.x += 0.01f;
 }
 
-bool Renderer::isOutside(const Vec2* p, int n) const
-{
-    const Size& s = _passes.back().size;
-    bool left = true, right = true, below = true, above = true;
-    for (int i = 0; i < n; ++i) {
-        left &= p[i].x < 0;
-        right &= p[i].x > s.width;
-        above &= p[i].y < 0;
-        below &= p[i].y > s.height;
-    }
-    return left || right || above || below;
-}
-
 void Renderer::pushClip(const Rect& r, float globalZ)
 {
     SDL_Rect rect{static_cast<int>(std::floor(r.getMinX())), static_cast<int>(std::floor(r.getMinY())),

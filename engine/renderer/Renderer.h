@@ -44,8 +44,20 @@ public:
     // Fills a quad's vertices. SDL's software renderer blits exact axis-aligned rectangles as a copy
     // and then ignores a quarter-turned texture mapping; such quads are nudged off the exact rectangle.
     static void writeQuad(SDL_Vertex* v, const Vec2* positions, const Vec2* uvs, SDL_Color color);
-    // Whether four pixel-space points all lie outside the current target.
-    bool isOutside(const Vec2* points, int count) const;
+    // Whether pixel-space points all lie outside the current target, beyond one of its edges. Inline:
+    // every drawn quad asks, and with the count known at the call the loop unrolls.
+    bool isOutside(const Vec2* points, int count) const
+    {
+        const Size& s = _passes.back().size;
+        bool left = true, right = true, below = true, above = true;
+        for (int i = 0; i < count; ++i) {
+            left &= points[i].x < 0;
+            right &= points[i].x > s.width;
+            above &= points[i].y < 0;
+            below &= points[i].y > s.height;
+        }
+        return left || right || above || below;
+    }
 
     // Clip to a rectangle in pixel space of the current target until the matching pop.
     void pushClip(const Rect& pixelRect, float globalZ);

@@ -1,6 +1,7 @@
 #include "scene/Node.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "actions/ActionManager.h"
 #include "base/Log.h"
@@ -30,13 +31,6 @@ Node::~Node()
     for (Node* child : _children)
         child->_parent = nullptr;
     if (_userObject) _userObject->release();
-}
-
-void Node::setPosition(const Vec2& p)
-{
-    if (_position == p) return;
-    _position = p;
-    setTransformDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& a)
@@ -402,20 +396,29 @@ void Node::resume()
     director->getEventDispatcher()->resumeEventListenersForTarget(this);
 }
 
-const AffineTransform& Node::getNodeToParentTransform() const
+void Node::computeTurnedOrScaledTransform(float x, float y) const
 {
-    if (_transformDirty) {
-        Vec2 pos = _position;
-        if (_ignoreAnchorPointForPosition) pos += _anchorPointInPoints;
-        AffineTransform t = AffineTransform::makeTranslation(pos.x, pos.y);
-        if (_rotation != 0) t = t.rotatedClockwise(_rotation);
-        if (_scaleX != 1 || _scaleY != 1) t = t.scaled(_scaleX, _scaleY);
-        if (_anchorPointInPoints.x != 0 || _anchorPointInPoints.y != 0)
-            t = t.translated(-_anchorPointInPoints.x, -_anchorPointInPoints.y);
-        _transform = t;
-        _transformDirty = false;
+    // Each factor that is not the identity applied by hand, without the products with 0 and 1 (the
+    // results are those of the full product).
+    float a = 1, b = 0, c = 0, d = 1;
+    if (_rotation != 0) {
+        float r = degToRad(_rotation);
+        a = d = std::cos(r);
+        c = std::sin(r);
+        b = -c;
     }
-    return _transform;
+    if (_scaleX != 1 || _scaleY != 1) {
+        a *= _scaleX;
+        b *= _scaleX;
+        c *= _scaleY;
+        d *= _scaleY;
+    }
+    const float ax = _anchorPointInPoints.x, ay = _anchorPointInPoints.y;
+    if (ax != 0 || ay != 0) {
+        x += a * -ax + c * -ay;
+        y += b * -ax + d * -ay;
+    }
+    _transform = AffineTransform{a, b, c, d, x, y};
 }
 
 AffineTransform Node::getNodeToWorldTransform() const
@@ -447,33 +450,27 @@ Rect Node::getBoundingBox() const
     return getNodeToParentTransform().applyRect(Rect(0, 0, _contentSize.width, _contentSize.height));
 }
 
-uint32_t Node::processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags)
-{
-    uint32_t flags = parentFlags;
-    if (_modelViewDirty) flags |= FLAGS_TRANSFORM_DIRTY;
-    if (flags & FLAGS_TRANSFORM_DIRTY) {
-        _modelView = parentTransform.concat(getNodeToParentTransform());
-        _modelViewDirty = false;
-    }
-    return flags;
-}
-
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
     if (!_visible) return;
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    drawSelfAndChildren(renderer, flags);
+    // Most nodes are leaves: they draw without the walk over children.
+    if (_children.empty())
+        draw(renderer, _modelView, flags);
+    else
+        drawSelfAndChildren(renderer, flags);
 }
 
 void Node::drawSelfAndChildren(Renderer* renderer, uint32_t flags)
 {
-    if (_children.empty()) {
+    const std::vector<Node*>& children = _children.raw();
+    const std::size_t n = children.size();
+    if (n == 0) {
         draw(renderer, _modelView, flags);
         return;
     }
-    sortAllChildren();
-    const auto& children = _children.raw();
-    std::size_t i = 0, n = children.size();
+    if (_reorderChildDirty) sortAllChildren();
+    std::size_t i = 0;
     for (; i < n && children[i]->_localZOrder < 0; ++i) children[i]->visit(renderer, _modelView, flags);
     draw(renderer, _modelView, flags);
     for (; i < n; ++i) children[i]->visit(renderer, _modelView, flags);

@@ -26,7 +26,13 @@ public:
     virtual bool init() { return true; }
 
     // Transform.
-    virtual void setPosition(const Vec2& p);
+    // Inline so that callers such as the move actions can have it devirtualised and inlined.
+    virtual void setPosition(const Vec2& p)
+    {
+        if (_position == p) return;
+        _position = p;
+        setTransformDirty();
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return _position; }
     float getPositionX() const { return _position.x; }
@@ -151,7 +157,11 @@ public:
     virtual void resume();
 
     // Transforms.
-    const AffineTransform& getNodeToParentTransform() const;
+    const AffineTransform& getNodeToParentTransform() const
+    {
+        if (_transformDirty) computeNodeToParentTransform();
+        return _transform;
+    }
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().invert(); }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }
@@ -183,41 +193,71 @@ protected:
 
     void insertChild(Node* child, int z);
     void detachChild(Node* child, std::ptrdiff_t index, bool cleanup);
-    uint32_t processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags);
+    // Brings the model-view up to date when this node or an ancestor moved; returns the flags for the children.
+    uint32_t processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags)
+    {
+        uint32_t flags = parentFlags | (_modelViewDirty ? FLAGS_TRANSFORM_DIRTY : 0u);
+        if (flags & FLAGS_TRANSFORM_DIRTY) {
+            _modelView = parentTransform.concat(getNodeToParentTransform());
+            _modelViewDirty = false;
+        }
+        return flags;
+    }
     // Children below z 0, then this node, then the rest; the model-view must be current.
     void drawSelfAndChildren(Renderer* renderer, uint32_t flags);
     void setTransformDirty() { _transformDirty = true; _inverseDirty = true; _modelViewDirty = true; }
     virtual void onContentChanged() {}
 
-    Vec2 _position;
-    Vec2 _anchorPoint;
-    Vec2 _anchorPointInPoints;
-    Size _contentSize;
-    float _scaleX = 1, _scaleY = 1;
-    float _rotation = 0;
-    bool _ignoreAnchorPointForPosition = false;
-    bool _flippedX = false, _flippedY = false;
-    bool _visible = true;
-    uint8_t _realOpacity = 255, _displayedOpacity = 255;
-    Color3B _realColor, _displayedColor;
-    bool _cascadeOpacity = true, _cascadeColor = true;
-    int _localZOrder = 0;
-    float _globalZOrder = 0;
-    uint32_t _orderOfArrival = 0;
-    int _tag = -1;
-    std::string _name;
-    Ref* _userObject = nullptr;
-
-    Node* _parent = nullptr;
-    Vector<Node*> _children;
-    bool _reorderChildDirty = false;
-    bool _running = false;
-
-    mutable AffineTransform _transform;
+    // Hot fields first: stepping actions and visiting touch these every frame, so they are kept
+    // together in the first 128 bytes (the flags fill the padding after the reference count). The
+    // rest is read when something changes.
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;
-    AffineTransform _modelView;
     bool _modelViewDirty = true;
+    bool _visible = true;
+    Vec2 _position;
+    float _scaleX = 1, _scaleY = 1;
+    float _rotation = 0;
+    int _localZOrder = 0;
+    Vec2 _anchorPointInPoints;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _reorderChildDirty = false;
+    float _globalZOrder = 0;
+    Vector<Node*> _children;
+    mutable AffineTransform _transform;
+    AffineTransform _modelView;
+
+    Node* _parent = nullptr;
+    Vec2 _anchorPoint;
+    Size _contentSize;
+    uint32_t _orderOfArrival = 0;
+    int _tag = -1;
+    Ref* _userObject = nullptr;
+    std::string _name;
+    bool _flippedX = false, _flippedY = false;
+    bool _running = false;
+    bool _cascadeOpacity = true, _cascadeColor = true;
+    // Last, next to a subclass's own fields: drawing reads the displayed colour with them.
+    uint8_t _realOpacity = 255, _displayedOpacity = 255;
+    Color3B _realColor, _displayedColor;
+
+private:
+    // translate(position) * rotate * scale * translate(-anchor). Most nodes are only moved, and then
+    // the product is a translation shifted back by the anchor: that case is inline.
+    void computeNodeToParentTransform() const
+    {
+        float x = _position.x, y = _position.y;
+        if (_ignoreAnchorPointForPosition) {
+            x += _anchorPointInPoints.x;
+            y += _anchorPointInPoints.y;
+        }
+        if (_rotation == 0 && _scaleX == 1 && _scaleY == 1)
+            _transform = AffineTransform{1, 0, 0, 1, x - _anchorPointInPoints.x, y - _anchorPointInPoints.y};
+        else
+            computeTurnedOrScaledTransform(x, y);
+        _transformDirty = false;
+    }
+    void computeTurnedOrScaledTransform(float x, float y) const;
 };
 
 }  // namespace engine

@@ -1,0 +1,400 @@
+// Sprite drawing: N rotated, scaled, tinted sprites from one sheet, drawn by the engine on the headless
+// renderer (Director::render), against a raw loop that fills one SDL_Vertex array from the same
+// transforms and makes one SDL_RenderGeometry call into its own software renderer of the same size.
+// Both sides clear their target every frame, as a real frame does.
+//
+// Off screen, every quad lies outside the target: the engine culls them, the raw loop still submits
+// them, so this measures the CPU cost of a frame. On screen, both draw everything and rasterising
+// dominates. The two sides' pictures are compared before anything is timed.
+//
+// Heap allocations are counted per frame through a replaced global operator new/delete and malloc
+// interposed in this executable (not under the sanitizers, which interpose malloc themselves);
+// "allocs/frame" is the engine's count minus the raw loop's.
+//
+// The sheet is the real img/enemy/e-01 from the build's res/ when it exists, else one made here.
+// Set VORTEX_BENCH_ITERATIONS to fix the iteration count (for callgrind).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Director.h"
+#include "platform/GLView.h"
+#include "platform/HeadlessRunner.h"
+#include "renderer/Renderer.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
+#include "scene/TextureCache.h"
+
+using namespace engine;
+
+// Allocation counting ------------------------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORTEX_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define VORTEX_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef VORTEX_COUNT_ALLOCATIONS
+#define VORTEX_COUNT_ALLOCATIONS 1
+#endif
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+#if VORTEX_COUNT_ALLOCATIONS
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+
+// Every heap allocation of the process, C and C++, SDL's included, passes through these.
+void* malloc(size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(size_t n, size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+void free(void* p) { __libc_free(p); }
+void* memalign(size_t alignment, size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+int posix_memalign(void** out, size_t alignment, size_t size)
+{
+    void* p = memalign(alignment, size);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+}  // extern "C"
+
+namespace {
+void* allocate(std::size_t size)
+{
+    void* p = malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* allocateAligned(std::size_t size, std::align_val_t alignment)
+{
+    void* p = memalign(static_cast<std::size_t>(alignment), size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return malloc(size ? size : 1); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return malloc(size ? size : 1); }
+void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
+void operator delete(void* p) noexcept { free(p); }
+void operator delete[](void* p) noexcept { free(p); }
+void operator delete(void* p, std::size_t) noexcept { free(p); }
+void operator delete[](void* p, std::size_t) noexcept { free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { free(p); }
+#endif
+
+namespace {
+
+constexpr int kWidth = 480, kHeight = 800;
+// Frames per timed block: long enough that switching between the two sides is noise.
+constexpr int kBlock = 4;
+
+// The sheet -----------------------------------------------------------------------------------------
+
+struct Sheet {
+    SDL_Surface* pixels = nullptr;  // the sheet's picture, for the raw side's texture
+    std::vector<std::string> frames;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The real enemy sheet of the build, when the assets have been generated.
+bool loadRealSheet(Sheet& sheet)
+{
+    std::string base = std::string(VORTEX_RES_ROOT) + "/res/img/enemy/e-01";
+    std::string plist = readFile(base + ".plist");
+    if (plist.empty()) return false;
+    // In the pixel format the engine's texture cache gives its textures.
+    if (SDL_Surface* loaded = IMG_Load((base + ".png").c_str())) {
+        sheet.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    if (!sheet.pixels || !SpriteFrameCache::getInstance()->addSpriteFramesWithFile(base + ".plist")) return false;
+    static const std::regex key("<key>([^<]+\\.png)</key>");
+    for (auto it = std::sregex_iterator(plist.begin(), plist.end(), key); it != std::sregex_iterator(); ++it)
+        if (SpriteFrameCache::getInstance()->getSpriteFrameByName((*it)[1])) sheet.frames.push_back((*it)[1]);
+    return !sheet.frames.empty();
+}
+
+// A 256 x 256 sheet of sixteen 64 x 64 pictures: a coloured disc with a soft edge on transparency.
+void makeSheet(Sheet& sheet, Renderer* renderer)
+{
+    sheet.pixels = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<uint32_t*>(sheet.pixels->pixels);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            int cell = (y / 64) * 4 + x / 64;
+            float dx = static_cast<float>(x % 64) - 31.5f, dy = static_cast<float>(y % 64) - 31.5f;
+            float r = std::sqrt(dx * dx + dy * dy);
+            auto a = static_cast<uint32_t>(std::clamp((30 - r) * 64, 0.0f, 255.0f));
+            uint32_t rgb = 0x404040u + static_cast<uint32_t>(cell) * 0x0b0705u;
+            px[y * (sheet.pixels->pitch / 4) + x] = (a << 24) | (rgb & 0xffffffu);
+        }
+    }
+    Texture2D* texture = Texture2D::createWithSurface(renderer, sheet.pixels, "bench-sheet");
+    for (int i = 0; i < 16; ++i) {
+        std::string name = "disc" + std::to_string(i) + ".png";
+        SpriteFrameCache::getInstance()->addSpriteFrame(
+            SpriteFrame::create(texture, Rect(static_cast<float>(i % 4) * 64, static_cast<float>(i / 4) * 64, 64, 64)),
+            name);
+        sheet.frames.push_back(name);
+    }
+}
+
+// The two sides ------------------------------------------------------------------------------------
+
+struct EngineSide {
+    HeadlessRunner runner{true, kWidth, kHeight};
+    Sheet sheet;
+    Scene* scene = nullptr;
+    std::vector<Sprite*> sprites;
+
+    EngineSide(int count, bool onScreen)
+    {
+        Director* d = Director::getInstance();
+        if (!loadRealSheet(sheet)) makeSheet(sheet, renderer());
+        scene = Scene::create();
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> u(0, 1);
+        for (int i = 0; i < count; ++i) {
+            Sprite* s = Sprite::createWithSpriteFrameName(sheet.frames[static_cast<std::size_t>(i) % sheet.frames.size()]);
+            // Off screen: left of the target, far enough that no turned or scaled corner reaches it.
+            float x = onScreen ? 20 + u(rng) * (kWidth - 40) : -200 - u(rng) * 2000;
+            s->setPosition(x, 20 + u(rng) * (kHeight - 40));
+            s->setRotation(u(rng) * 360);
+            s->setScale(0.5f + u(rng));
+            s->setColor(Color3B(static_cast<uint8_t>(128 + u(rng) * 127), static_cast<uint8_t>(128 + u(rng) * 127),
+                                static_cast<uint8_t>(128 + u(rng) * 127)));
+            scene->addChild(s);
+            sprites.push_back(s);
+        }
+        d->runWithScene(scene);
+        runner.step(1);
+        d->render();
+    }
+    ~EngineSide()
+    {
+        Director::getInstance()->reset();
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        TextureCache::getInstance()->removeAllTextures();
+        AutoreleasePool::getInstance()->clear();
+        if (sheet.pixels) SDL_FreeSurface(sheet.pixels);
+    }
+    Renderer* renderer() const { return Director::getInstance()->getRenderer(); }
+    SDL_Surface* surface() const { return runner.getView()->getSurface(); }
+    bool generatedSheet() const { return sheet.frames.front().rfind("disc", 0) == 0; }
+};
+
+[[gnu::noinline]] void engineFrame(EngineSide&) { Director::getInstance()->render(); }
+
+struct RawQuad {
+    AffineTransform world;  // node to pixels, as the engine computed it
+    Vec2 pos[4], uv[4];
+    SDL_Color color;
+};
+
+struct RawSide {
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::vector<RawQuad> quads;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    explicit RawSide(const EngineSide& engine)
+    {
+        target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl = SDL_CreateSoftwareRenderer(target);
+        texture = SDL_CreateTextureFromSurface(sdl, engine.sheet.pixels);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_ScaleMode mode;
+        if (SDL_GetTextureScaleMode(engine.sprites.front()->getTexture()->getSDLTexture(), &mode) == 0)
+            SDL_SetTextureScaleMode(texture, mode);
+        for (const Sprite* s : engine.sprites) {
+            RawQuad q;
+            q.world = s->getModelViewTransform();
+            std::copy(s->getQuadPositions(), s->getQuadPositions() + 4, q.pos);
+            std::copy(s->getQuadTexCoords(), s->getQuadTexCoords() + 4, q.uv);
+            q.color = SDL_Color{s->getDisplayedColor().r, s->getDisplayedColor().g, s->getDisplayedColor().b,
+                                s->getDisplayedOpacity()};
+            quads.push_back(q);
+        }
+        vertices.resize(quads.size() * 4);
+        for (int i = 0; i < static_cast<int>(quads.size()); ++i)
+            for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(i * 4 + k);
+    }
+    ~RawSide()
+    {
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(target);
+    }
+};
+
+[[gnu::noinline]] void rawFrame(RawSide& r)
+{
+    SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
+    SDL_RenderClear(r.sdl);
+    SDL_Vertex* v = r.vertices.data();
+    for (const RawQuad& q : r.quads) {
+        for (int k = 0; k < 4; ++k) {
+            Vec2 p = q.world.apply(q.pos[k]);
+            *v++ = SDL_Vertex{SDL_FPoint{p.x, p.y}, q.color, SDL_FPoint{q.uv[k].x, q.uv[k].y}};
+        }
+    }
+    SDL_RenderGeometry(r.sdl, r.texture, r.vertices.data(), static_cast<int>(r.vertices.size()), r.indices.data(),
+                       static_cast<int>(r.indices.size()));
+}
+
+// Pixels where a channel differs by more than a rounding step.
+long differingPixels(const SDL_Surface* a, const SDL_Surface* b)
+{
+    long n = 0;
+    for (int y = 0; y < a->h; ++y) {
+        auto* ra = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
+        auto* rb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
+        for (int x = 0; x < a->w * 4; x += 4) {
+            bool same = true;
+            for (int c = 0; c < 4; ++c) same = same && std::abs(ra[x + c] - rb[x + c]) <= 2;
+            n += same ? 0 : 1;
+        }
+    }
+    return n;
+}
+
+// Engine and raw frames in alternating blocks. engine_ns and raw_ns are mean times per frame;
+// "engine/raw" is their ratio and "engine/raw_best" the ratio of the fastest blocks, which the other
+// work on a shared machine disturbs least.
+void runSpriteDraw(benchmark::State& state, bool onScreen)
+{
+    Director::getInstance()->reset();
+    EngineSide engine(static_cast<int>(state.range(0)), onScreen);
+    RawSide raw(engine);
+    state.SetLabel(engine.generatedSheet() ? "generated sheet" : "img/enemy/e-01");
+
+    // Setting up allocated plenty; a zero here would mean the counting is not wired in.
+    if (VORTEX_COUNT_ALLOCATIONS && g_allocations.load() == 0) {
+        state.SkipWithError("heap allocations are not being counted");
+        return;
+    }
+    // Both sides must put the same picture on their target (and, off screen, nothing at all).
+    engineFrame(engine);
+    rawFrame(raw);
+    long differing = differingPixels(engine.surface(), raw.target);
+    if (differing > kWidth * kHeight / 1000) {
+        state.SkipWithError(("the raw loop draws another picture: " + std::to_string(differing) + " pixels differ").c_str());
+        return;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    double engineNs = 0, rawNs = 0, engineBest = 1e300, rawBest = 1e300;
+    long engineAllocs = 0, rawAllocs = 0;
+    for (auto _ : state) {
+        long a0 = g_allocations.load(std::memory_order_relaxed);
+        auto t0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) engineFrame(engine);
+        auto t1 = Clock::now();
+        long a1 = g_allocations.load(std::memory_order_relaxed);
+        for (int i = 0; i < kBlock; ++i) rawFrame(raw);
+        auto t2 = Clock::now();
+        long a2 = g_allocations.load(std::memory_order_relaxed);
+        engineAllocs += a1 - a0;
+        rawAllocs += a2 - a1;
+        double en = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        double rn = std::chrono::duration<double, std::nano>(t2 - t1).count();
+        engineNs += en;
+        rawNs += rn;
+        engineBest = std::min(engineBest, en);
+        rawBest = std::min(rawBest, rn);
+    }
+    double frames = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["engine_ns"] = engineNs / frames;
+    state.counters["raw_ns"] = rawNs / frames;
+    state.counters["engine/raw"] = engineNs / rawNs;
+    state.counters["engine/raw_best"] = engineBest / rawBest;
+    // Off screen the engine must submit nothing; on screen all of it in one call.
+    state.counters["engine_draw_calls"] = engine.renderer()->getLastFrameStats().drawCalls;
+    if (VORTEX_COUNT_ALLOCATIONS) {
+        state.counters["allocs/frame"] = static_cast<double>(engineAllocs - rawAllocs) / frames;
+        state.counters["raw_allocs/frame"] = static_cast<double>(rawAllocs) / frames;
+    }
+}
+
+void BM_SpritesOffScreen(benchmark::State& state) { runSpriteDraw(state, false); }
+void BM_SpritesOnScreen(benchmark::State& state) { runSpriteDraw(state, true); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    const char* fixed = std::getenv("VORTEX_BENCH_ITERATIONS");
+    long iterations = fixed ? std::atol(fixed) : 0;
+    auto* off = benchmark::RegisterBenchmark("BM_SpritesOffScreen", BM_SpritesOffScreen)->Arg(2000)->Arg(10000);
+    // A frame on screen takes the software rasteriser tens of milliseconds: run it long enough to average.
+    auto* on = benchmark::RegisterBenchmark("BM_SpritesOnScreen", BM_SpritesOnScreen)->Arg(300)->MinTime(3);
+    for (auto* b : {off, on}) {
+        b->Unit(benchmark::kMicrosecond);
+        if (iterations > 0) b->Iterations(iterations);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
