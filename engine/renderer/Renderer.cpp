@@ -16,7 +16,32 @@ AffineTransform viewFor(const Size& design, const Size& output)
     return AffineTransform{sx, 0, 0, -sy, 0, output.height};
 }
 
-SDL_BlendMode sdlBlend(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+SDL_BlendMode sdlBlend(BlendMode b)
+{
+    switch (b) {
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Mask:
+        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                          SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    case BlendMode::Premultiplied:
+        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                          SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    default: return SDL_BLENDMODE_BLEND;
+    }
+}
+
+// Whether the renderer takes the custom blend modes (accelerated renderers do, the software one not).
+bool probeCustomBlend(SDL_Renderer* sdl)
+{
+    if (!sdl) return false;
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    if (!t) return false;
+    bool ok = SDL_SetTextureBlendMode(t, sdlBlend(BlendMode::Mask)) == 0 &&
+              SDL_SetTextureBlendMode(t, sdlBlend(BlendMode::Premultiplied)) == 0;
+    SDL_DestroyTexture(t);
+    return ok;
+}
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl) : _sdl(sdl)
@@ -24,8 +49,10 @@ Renderer::Renderer(SDL_Renderer* sdl) : _sdl(sdl)
     _vertices.reserve(4096);
     _indices.reserve(6144);
     _commands.reserve(1024);
+    _customBlend = probeCustomBlend(sdl);
     updateOutputSize();
 }
+
 
 Renderer::~Renderer()
 {
@@ -129,6 +156,12 @@ void Renderer::beginTarget(Texture2D* target, const Color4B* clear)
     // A target the size of the design area is drawn in design points.
     if (target) pass.view = viewFor(_design, size);
     _passes.push_back(pass);
+}
+
+void Renderer::beginTarget(Texture2D* target, const Color4B* clear, const AffineTransform& view)
+{
+    beginTarget(target, clear);
+    _passes.back().view = view;
 }
 
 void Renderer::endTarget()

@@ -12,7 +12,10 @@ namespace engine {
 
 class Texture2D;
 
-enum class BlendMode : uint8_t { Normal, Additive };
+// Normal and Additive work everywhere. Mask (the target keeps its pixels in proportion to the source's
+// alpha) and Premultiplied (a source whose colour is already multiplied by its alpha) need custom
+// blending, which SDL's software renderer lacks: see Renderer::supportsCustomBlend.
+enum class BlendMode : uint8_t { Normal, Additive, Mask, Premultiplied };
 
 // Collects the frame's geometry as commands and draws them with as few SDL_RenderGeometry calls
 // as the texture, blend and clip changes allow. Commands keep tree order unless a node sets a
@@ -28,6 +31,9 @@ public:
     void setDesignSize(const Size& design);
     void updateOutputSize();
     Size getOutputSize() const { return _outputSize; }
+    // Pixel size of the target being recorded (the output, or a render texture).
+    Size getTargetSize() const { return _passes.back().size; }
+    bool supportsCustomBlend() const { return _customBlend; }
     // By value: starting a render-texture pass may move the pass list.
     AffineTransform getViewTransform() const { return _passes.back().view; }
     void setClearColor(const Color4B& c) { _clearColor = c; }
@@ -65,6 +71,8 @@ public:
 
     // Draws what follows, until endTarget, into `target` (cleared first when `clear` is given).
     void beginTarget(Texture2D* target, const Color4B* clear);
+    // The same with the transform from design points to the target's pixels given by the caller.
+    void beginTarget(Texture2D* target, const Color4B* clear, const AffineTransform& view);
     void endTarget();
 
     void registerTexture(Texture2D* t) { _textures.insert(t); }
@@ -114,6 +122,7 @@ private:
     std::vector<SDL_Rect> _clipStack;
     std::unordered_set<Texture2D*> _textures;
     uint32_t _seq = 0;
+    bool _customBlend = false;
     Stats _stats, _lastStats;
 };
 

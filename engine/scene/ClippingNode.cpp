@@ -1,5 +1,8 @@
 #include "scene/ClippingNode.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/Macros.h"
 #include "renderer/Renderer.h"
 
@@ -50,9 +53,55 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
         return;
     }
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    if (renderer->supportsCustomBlend()) {
+        visitMasked(renderer, flags);
+        return;
+    }
     renderer->pushClip(clipRectFor(_modelView), _globalZOrder);
     drawSelfAndChildren(renderer, flags);
     renderer->popClip(_globalZOrder);
+}
+
+void ClippingNode::visitMasked(Renderer* renderer, uint32_t flags)
+{
+    // Only the stencil's rectangle on the target needs drawing off screen.
+    Rect clip = clipRectFor(_modelView);
+    Size target = renderer->getTargetSize();
+    float x0 = std::max(0.0f, std::floor(clip.getMinX())), y0 = std::max(0.0f, std::floor(clip.getMinY()));
+    float x1 = std::min(target.width, std::ceil(clip.getMaxX())), y1 = std::min(target.height, std::ceil(clip.getMaxY()));
+    if (x1 <= x0 || y1 <= y0) return;
+    int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    auto fit = [&](RefPtr<Texture2D>& t) {
+        if (!t || t->getPixelsWide() != w || t->getPixelsHigh() != h) t = Texture2D::createRenderTarget(renderer, w, h);
+        return t != nullptr;
+    };
+    if (!fit(_maskTarget) || !fit(_stencilTarget)) return;
+
+    AffineTransform shifted = AffineTransform::makeTranslation(-x0, -y0).concat(_modelView);
+    AffineTransform view = AffineTransform::makeTranslation(-x0, -y0).concat(renderer->getViewTransform());
+    const Color4B clear(0, 0, 0, 0);
+    const Vec2 uv[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
+    const SDL_Color white{255, 255, 255, 255};
+
+    // The stencil alone: its alpha over the whole rectangle, zero wherever it does not draw.
+    renderer->beginTarget(_stencilTarget.get(), &clear, view);
+    _stencil->visit(renderer, shifted, FLAGS_TRANSFORM_DIRTY);
+    renderer->endTarget();
+
+    // The content, then every pixel of it multiplied by the stencil's alpha.
+    renderer->beginTarget(_maskTarget.get(), &clear, view);
+    AffineTransform onScreen = _modelView;
+    _modelView = shifted;
+    drawSelfAndChildren(renderer, flags | FLAGS_TRANSFORM_DIRTY);
+    _modelView = onScreen;
+    const Vec2 whole[4] = {Vec2(0, static_cast<float>(h)), Vec2(static_cast<float>(w), static_cast<float>(h)),
+                           Vec2(static_cast<float>(w), 0), Vec2(0, 0)};
+    Renderer::writeQuad(renderer->addQuad(_stencilTarget.get(), BlendMode::Mask, 0), whole, uv, white);
+    renderer->endTarget();
+
+    // Both pictures hold premultiplied colour (drawn over transparent black).
+    const Vec2 p[4] = {Vec2(x0, y1), Vec2(x1, y1), Vec2(x1, y0), Vec2(x0, y0)};
+    Renderer::writeQuad(renderer->addQuad(_maskTarget.get(), BlendMode::Premultiplied, _globalZOrder), p, uv, white);
 }
 
 }  // namespace engine

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "base/RefPtr.h"
+#include "renderer/Texture2D.h"
 #include "scene/Node.h"
 
 namespace engine {
 
-// Shows its children only where the stencil node is. SDL's renderers have no stencil buffer, so the
-// clip is the stencil's bounding rectangle on screen; pixels of the stencil below the alpha
-// threshold are not honoured one by one.
+// Shows its children only where the stencil node is. Renderers with custom blending draw the children
+// into an off-screen picture and mask it with the stencil's alpha (soft edges; the alpha threshold is
+// kept for callers). SDL's software renderer has no custom blending: there the clip is the stencil's
+// bounding rectangle on screen.
 class ClippingNode : public Node {
 public:
     static ClippingNode* create();
@@ -30,7 +32,9 @@ public:
 
 protected:
     ClippingNode() = default;
+    void visitMasked(Renderer* renderer, uint32_t flags);
     RefPtr<Node> _stencil;
+    RefPtr<Texture2D> _maskTarget, _stencilTarget;
     float _alphaThreshold = 1;
     bool _inverted = false;
 };
