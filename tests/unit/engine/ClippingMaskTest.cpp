@@ -17,13 +17,19 @@ namespace {
 // off-screen video driver gives such a renderer without a display where Mesa is installed.
 TEST(ClippingMaskTest, ContentFollowsTheStencilsAlphaOnAcceleratedRenderers)
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    RefPtr<GLViewDesktop> view(GLViewDesktop::create("clip", 480, 800));
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+    // Kept for the life of the process: the GL driver then stays loaded until exit, so the leak
+    // checker can name what it allocates (and the suppressions cover it).
+    static GLViewDesktop* view = [] {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        GLViewDesktop* v = GLViewDesktop::create("clip", 480, 800);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+        if (v) v->retain();
+        return v;
+    }();
     if (!view || !view->getRenderer()->supportsCustomBlend()) GTEST_SKIP() << "no renderer with custom blending here";
     Director* d = Director::getInstance();
     d->reset();
-    d->setOpenGLView(view.get());
+    d->setOpenGLView(view);
 
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(0, 0, 60, 255)), -1);
