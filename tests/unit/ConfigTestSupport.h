@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared pieces of the configuration, progress and file tests: a fresh temporary folder per test,
-// fixture databases built with sqlite3 directly, and capture of the game's and the engine's log lines.
+// fixture databases built with sqlite3 directly (log capture is in support/LogCapture.h).
 
 #include "Common/DbHelper.h"
 #include "Common/Utils.h"
@@ -9,6 +9,7 @@
 #include "GlobalData.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -91,74 +92,6 @@ inline void buildZip(const std::string& path, const std::string& member, const s
     ASSERT_EQ(zip_close(archive), 0);
     delete copy;
 }
-
-// Collects the lines of both log facilities while alive.
-class LogCapture {
-public:
-    // Captures nest: an inner capture starts from an empty list, the outermost one restores stderr.
-    LogCapture()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        lines().clear();
-        if (depth()++ == 0) {
-            setGameLogSink(&LogCapture::record);
-            engine::setLogSink(&LogCapture::record);
-        }
-    }
-    ~LogCapture()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        if (--depth() == 0) {
-            setGameLogSink(nullptr);
-            engine::setLogSink(nullptr);
-        }
-    }
-    std::vector<std::string> all() const
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return lines();
-    }
-    bool contains(const std::string& text) const
-    {
-        for (const std::string& line : all())
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-    size_t count(const std::string& text) const
-    {
-        size_t n = 0;
-        for (const std::string& line : all())
-            if (line.find(text) != std::string::npos) ++n;
-        return n;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        lines().clear();
-    }
-
-private:
-    static void record(const char* line)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        lines().push_back(line);
-    }
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> l;
-        return l;
-    }
-    static int& depth()
-    {
-        static int d = 0;
-        return d;
-    }
-};
 
 // Points the resource root and the writable directory at fresh folders, and forgets every
 // process-wide state these modules keep (configuration, progress, encrypt flag).
