@@ -7,28 +7,6 @@
 
 namespace engine {
 
-Texture2D* Texture2D::createWithSurface(Renderer* renderer, SDL_Surface* surface, const std::string& name)
-{
-    if (!surface) return nullptr;
-    auto* t = new Texture2D;
-    t->_width = surface->w;
-    t->_height = surface->h;
-    t->_name = name;
-    if (renderer && renderer->getSDLRenderer()) {
-        t->_texture = SDL_CreateTextureFromSurface(renderer->getSDLRenderer(), surface);
-        if (!t->_texture) {
-            ENGINE_LOG("Texture2D: cannot upload %s: %s", name.c_str(), SDL_GetError());
-            delete t;
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(t->_texture, SDL_BLENDMODE_BLEND);
-        t->_renderer = renderer;
-        renderer->registerTexture(t);
-    }
-    t->autorelease();
-    return t;
-}
-
 Texture2D* Texture2D::createSizeOnly(int width, int height, const std::string& name)
 {
     auto* t = new Texture2D;
@@ -39,26 +17,35 @@ Texture2D* Texture2D::createSizeOnly(int width, int height, const std::string& n
     return t;
 }
 
+Texture2D* Texture2D::adopt(Renderer* renderer, SDL_Texture* texture, int width, int height, const std::string& name)
+{
+    if (!texture) {
+        ENGINE_LOG("Texture2D: cannot create %s (%dx%d): %s", name.c_str(), width, height, SDL_GetError());
+        return nullptr;
+    }
+    Texture2D* t = createSizeOnly(width, height, name);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    t->_texture = texture;
+    t->_renderer = renderer;
+    renderer->registerTexture(t);
+    return t;
+}
+
+Texture2D* Texture2D::createWithSurface(Renderer* renderer, SDL_Surface* surface, const std::string& name)
+{
+    if (!surface) return nullptr;
+    if (!renderer || !renderer->getSDLRenderer()) return createSizeOnly(surface->w, surface->h, name);
+    return adopt(renderer, SDL_CreateTextureFromSurface(renderer->getSDLRenderer(), surface), surface->w, surface->h,
+                 name);
+}
+
 Texture2D* Texture2D::createRenderTarget(Renderer* renderer, int width, int height)
 {
-    auto* t = new Texture2D;
-    t->_width = width;
-    t->_height = height;
-    t->_name = "<render target>";
-    if (renderer && renderer->getSDLRenderer()) {
-        t->_texture = SDL_CreateTexture(renderer->getSDLRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                        width, height);
-        if (!t->_texture) {
-            ENGINE_LOG("Texture2D: cannot create a %dx%d render target: %s", width, height, SDL_GetError());
-            delete t;
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(t->_texture, SDL_BLENDMODE_BLEND);
-        t->_renderer = renderer;
-        renderer->registerTexture(t);
-    }
-    t->autorelease();
-    return t;
+    const char* name = "<render target>";
+    if (!renderer || !renderer->getSDLRenderer()) return createSizeOnly(width, height, name);
+    SDL_Texture* texture = SDL_CreateTexture(renderer->getSDLRenderer(), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, width, height);
+    return adopt(renderer, texture, width, height, name);
 }
 
 void Texture2D::setAntiAlias(bool on)

@@ -36,6 +36,9 @@ public:
 
 protected:
     Texture2D() = default;
+    // Wraps a texture just made on `renderer` (null: logged, nothing made).
+    static Texture2D* adopt(Renderer* renderer, SDL_Texture* texture, int width, int height, const std::string& name);
+
 public:
     ~Texture2D() override;
 
