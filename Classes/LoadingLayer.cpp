@@ -188,10 +188,8 @@ void LoadingLayer::loadingDone()
     if (spriteMore) spriteMore->setVisible(true);
     GameData::getInstance()->setValue("sound", CmgameInterface::isMusicEnabled() ? 1 : 0);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    auto* listener = EventListenerTouchOneByOne::create(this, &LoadingLayer::onTouchBegan, nullptr,
+                                                        &LoadingLayer::onTouchEnded, nullptr, true);
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 

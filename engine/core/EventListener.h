@@ -40,6 +40,25 @@ protected:
 class EventListenerTouchOneByOne : public EventListener {
 public:
     static EventListenerTouchOneByOne* create();
+    // A listener calling an object's own handlers; moved, ended and cancelled may be null.
+    template <typename T>
+    struct Handlers {
+        using Began = bool (T::*)(Touch*, Event*);
+        using Other = void (T::*)(Touch*, Event*);
+    };
+    template <typename T>
+    static EventListenerTouchOneByOne* create(T* target, typename Handlers<T>::Began began,
+                                              typename Handlers<T>::Other moved, typename Handlers<T>::Other ended,
+                                              typename Handlers<T>::Other cancelled, bool swallow)
+    {
+        EventListenerTouchOneByOne* l = create();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [target, began](Touch* t, Event* e) { return (target->*began)(t, e); };
+        if (moved) l->onTouchMoved = [target, moved](Touch* t, Event* e) { (target->*moved)(t, e); };
+        if (ended) l->onTouchEnded = [target, ended](Touch* t, Event* e) { (target->*ended)(t, e); };
+        if (cancelled) l->onTouchCancelled = [target, cancelled](Touch* t, Event* e) { (target->*cancelled)(t, e); };
+        return l;
+    }
     void setSwallowTouches(bool s) { _swallow = s; }
     bool isSwallowTouches() const { return _swallow; }
 

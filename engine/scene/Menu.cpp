@@ -100,12 +100,8 @@ Menu* Menu::create(std::initializer_list<MenuItem*> items)
 bool Menu::init()
 {
     setContentSize(Director::getInstance()->getWinSize());
-    _listener = EventListenerTouchOneByOne::create();
-    _listener->setSwallowTouches(true);
-    _listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-    _listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-    _listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-    _listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
+    _listener = EventListenerTouchOneByOne::create(this, &Menu::onTouchBegan, &Menu::onTouchMoved, &Menu::onTouchEnded,
+                                                   &Menu::onTouchCancelled, true);
     return true;
 }
 
@@ -136,7 +132,7 @@ MenuItem* Menu::itemAt(const Vec2& worldPoint) const
     return nullptr;
 }
 
-bool Menu::onTouchBegan(Touch* touch)
+bool Menu::onTouchBegan(Touch* touch, Event*)
 {
     if (!_enabled || !_visible || _tracking) return false;
     for (Node* p = _parent; p; p = p->getParent())
@@ -148,7 +144,7 @@ bool Menu::onTouchBegan(Touch* touch)
     return true;
 }
 
-void Menu::onTouchMoved(Touch* touch)
+void Menu::onTouchMoved(Touch* touch, Event*)
 {
     MenuItem* current = itemAt(touch->getLocation());
     if (current == _selectedItem) return;
@@ -157,7 +153,7 @@ void Menu::onTouchMoved(Touch* touch)
     if (_selectedItem) _selectedItem->selected();
 }
 
-void Menu::onTouchEnded(Touch* touch)
+void Menu::onTouchEnded(Touch* touch, Event*)
 {
     _tracking = false;
     if (!_selectedItem) return;
@@ -167,7 +163,7 @@ void Menu::onTouchEnded(Touch* touch)
     if (itemAt(touch->getLocation()) == item.get()) item->activate();
 }
 
-void Menu::onTouchCancelled(Touch*)
+void Menu::onTouchCancelled(Touch*, Event*)
 {
     _tracking = false;
     if (_selectedItem) _selectedItem->unselected();

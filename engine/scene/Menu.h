@@ -79,10 +79,10 @@ public:
 
 protected:
     Menu() = default;
-    bool onTouchBegan(Touch* touch);
-    void onTouchMoved(Touch* touch);
-    void onTouchEnded(Touch* touch);
-    void onTouchCancelled(Touch* touch);
+    bool onTouchBegan(Touch* touch, Event* event);
+    void onTouchMoved(Touch* touch, Event* event);
+    void onTouchEnded(Touch* touch, Event* event);
+    void onTouchCancelled(Touch* touch, Event* event);
     RefPtr<EventListenerTouchOneByOne> _listener;
     MenuItem* _selectedItem = nullptr;
     bool _enabled = true;

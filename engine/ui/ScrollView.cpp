@@ -69,12 +69,8 @@ void ScrollView::setTouchEnabled(bool enabled)
     _touchEnabled = enabled;
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (enabled) {
-        _listener = EventListenerTouchOneByOne::create();
-        _listener->setSwallowTouches(true);
-        _listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-        _listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-        _listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-        _listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+        _listener = EventListenerTouchOneByOne::create(this, &ScrollView::onTouchBegan, &ScrollView::onTouchMoved,
+                                                       &ScrollView::onTouchEnded, &ScrollView::onTouchCancelled, true);
         dispatcher->addEventListenerWithSceneGraphPriority(_listener.get(), this);
     } else {
         if (_listener) dispatcher->removeEventListener(_listener.get());

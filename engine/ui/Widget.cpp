@@ -27,12 +27,9 @@ void Widget::setTouchEnabled(bool enabled)
     _touchEnabled = enabled;
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (enabled) {
-        _listener = EventListenerTouchOneByOne::create();
-        _listener->setSwallowTouches(_swallowTouches);
-        _listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-        _listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-        _listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-        _listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+        _listener = EventListenerTouchOneByOne::create(this, &Widget::onTouchBegan, &Widget::onTouchMoved,
+                                                       &Widget::onTouchEnded, &Widget::onTouchCancelled,
+                                                       _swallowTouches);
         dispatcher->addEventListenerWithSceneGraphPriority(_listener.get(), this);
     } else {
         dropTouch();
