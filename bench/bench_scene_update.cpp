@@ -7,6 +7,8 @@
 // the iteration count (for callgrind: --toggle-collect='*engineFrame*' and '*flatFrame*').
 #include <benchmark/benchmark.h>
 
+#include "Compare.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -201,27 +203,9 @@ void BM_SceneUpdate(benchmark::State& state)
     }
     EngineScene e(entries);
     FlatScene f(entries);
-    using Clock = std::chrono::steady_clock;
-    double engineNs = 0, flatNs = 0, engineBest = 1e300, flatBest = 1e300;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < kBlock; ++i) engineFrame(e);
-        auto t1 = Clock::now();
-        for (int i = 0; i < kBlock; ++i) flatFrame(f);
-        auto t2 = Clock::now();
-        benchmark::ClobberMemory();
-        double en = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        double fl = std::chrono::duration<double, std::nano>(t2 - t1).count();
-        engineNs += en;
-        flatNs += fl;
-        engineBest = std::min(engineBest, en);
-        flatBest = std::min(flatBest, fl);
-    }
-    double frames = static_cast<double>(state.iterations()) * kBlock;
-    state.counters["engine_ns"] = engineNs / frames;
-    state.counters["flat_ns"] = flatNs / frames;
-    state.counters["engine/flat"] = engineNs / flatNs;
-    state.counters["engine/flat_best"] = engineBest / flatBest;
+    Comparison c = compareInBlocks(
+        state, kBlock, [&] { engineFrame(e); }, [&] { flatFrame(f); }, [] { return 0L; });
+    reportComparison(state, c, "flat");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 // Set VORTEX_BENCH_ITERATIONS to fix the iteration count (for callgrind).
 #include <benchmark/benchmark.h>
 
+#include "Compare.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -342,37 +344,15 @@ void runSpriteDraw(benchmark::State& state, bool onScreen)
         return;
     }
 
-    using Clock = std::chrono::steady_clock;
-    double engineNs = 0, rawNs = 0, engineBest = 1e300, rawBest = 1e300;
-    long engineAllocs = 0, rawAllocs = 0;
-    for (auto _ : state) {
-        long a0 = g_allocations.load(std::memory_order_relaxed);
-        auto t0 = Clock::now();
-        for (int i = 0; i < kBlock; ++i) engineFrame(engine);
-        auto t1 = Clock::now();
-        long a1 = g_allocations.load(std::memory_order_relaxed);
-        for (int i = 0; i < kBlock; ++i) rawFrame(raw);
-        auto t2 = Clock::now();
-        long a2 = g_allocations.load(std::memory_order_relaxed);
-        engineAllocs += a1 - a0;
-        rawAllocs += a2 - a1;
-        double en = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        double rn = std::chrono::duration<double, std::nano>(t2 - t1).count();
-        engineNs += en;
-        rawNs += rn;
-        engineBest = std::min(engineBest, en);
-        rawBest = std::min(rawBest, rn);
-    }
-    double frames = static_cast<double>(state.iterations()) * kBlock;
-    state.counters["engine_ns"] = engineNs / frames;
-    state.counters["raw_ns"] = rawNs / frames;
-    state.counters["engine/raw"] = engineNs / rawNs;
-    state.counters["engine/raw_best"] = engineBest / rawBest;
+    Comparison c = compareInBlocks(
+        state, kBlock, [&] { engineFrame(engine); }, [&] { rawFrame(raw); },
+        [] { return g_allocations.load(std::memory_order_relaxed); });
+    reportComparison(state, c, "raw");
     // Off screen the engine must submit nothing; on screen all of it in one call.
     state.counters["engine_draw_calls"] = engine.renderer()->getLastFrameStats().drawCalls;
     if (VORTEX_COUNT_ALLOCATIONS) {
-        state.counters["allocs/frame"] = static_cast<double>(engineAllocs - rawAllocs) / frames;
-        state.counters["raw_allocs/frame"] = static_cast<double>(rawAllocs) / frames;
+        state.counters["allocs/frame"] = static_cast<double>(c.engineAllocs - c.referenceAllocs) / c.frames;
+        state.counters["raw_allocs/frame"] = static_cast<double>(c.referenceAllocs) / c.frames;
     }
 }
 
