@@ -68,12 +68,6 @@ void AudioEngine::end()
     _initialised = false;
 }
 
-std::string AudioEngine::resolve(const std::string& file) const
-{
-    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
-    return full.empty() ? file : full;
-}
-
 Mix_Chunk* AudioEngine::chunkFor(const std::string& file)
 {
     auto it = _chunks.find(file);
@@ -118,14 +112,13 @@ _Mix_Music* AudioEngine::musicFor(const std::string& file)
 bool AudioEngine::preloadBackgroundMusic(const std::string& file)
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    return musicFor(resolve(file)) != nullptr || _device == Device::None;
+    return musicFor(file) != nullptr || _device == Device::None;
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop)
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    std::string path = resolve(file);
-    Mix_Music* music = musicFor(path);
+    Mix_Music* music = musicFor(file);
     if (!music && _device != Device::None) return;
     if (music && Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
         ENGINE_LOG("AudioEngine: cannot play %s: %s", file.c_str(), Mix_GetError());
@@ -141,7 +134,7 @@ void AudioEngine::stopBackgroundMusic(bool releaseData)
     std::lock_guard<std::mutex> lock(_mutex);
     if (_device != Device::None) Mix_HaltMusic();
     if (releaseData) {
-        auto it = _music.find(resolve(_musicFile));
+        auto it = _music.find(_musicFile);
         if (it != _music.end()) {
             if (it->second) Mix_FreeMusic(it->second);
             _musicBytes.erase(it->first);
@@ -179,7 +172,7 @@ bool AudioEngine::isBackgroundMusicPlaying() const
 bool AudioEngine::preloadEffect(const std::string& file)
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    return chunkFor(resolve(file)) != nullptr || _device == Device::None;
+    return chunkFor(file) != nullptr || _device == Device::None;
 }
 
 unsigned int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain)
@@ -189,7 +182,7 @@ unsigned int AudioEngine::playEffect(const std::string& file, bool loop, float p
     if (_nextHandle == 0) _nextHandle = 1;
     _recent.push_back(file);
     if (_recent.size() > 64) _recent.pop_front();
-    Mix_Chunk* chunk = chunkFor(resolve(file));
+    Mix_Chunk* chunk = chunkFor(file);
     int channel = -1;
     if (chunk) {
         channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);

@@ -49,7 +49,7 @@ public:
 private:
     AudioEngine() = default;
     enum class MusicState { Stopped, Playing, Paused };
-    std::string resolve(const std::string& file) const;
+    // Loaded sounds are kept under the name they were asked for, so playing one again touches no file.
     Mix_Chunk* chunkFor(const std::string& file);
     _Mix_Music* musicFor(const std::string& file);
 

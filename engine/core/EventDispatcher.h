@@ -46,7 +46,6 @@ private:
     std::unordered_map<const Node*, std::vector<EventListener*>> _byNode;
     std::map<int, RefPtr<Touch>> _touches;
     std::unordered_map<const Node*, int> _nodeOrder;
-    std::vector<EventListener*> _scratch;
     unsigned long _nextOrder = 0;
     int _dispatching = 0;
     bool _enabled = true;
