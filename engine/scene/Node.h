@@ -7,6 +7,7 @@
 #include "base/Ref.h"
 #include "base/Types.h"
 #include "base/Vector.h"
+#include "core/Scheduler.h"
 
 namespace engine {
 
@@ -182,7 +183,7 @@ public:
     // Order of arrival among siblings; used for stable z sorting and scene-graph touch priority.
     uint32_t getOrderOfArrival() const { return _orderOfArrival; }
 
-    static constexpr unsigned int kRepeatForever = 0xfffffffeu;
+    static constexpr unsigned int kRepeatForever = Scheduler::kRepeatForever;
 
 protected:
     Node();
@@ -205,14 +206,13 @@ protected:
     }
     // Children below z 0, then this node, then the rest; the model-view must be current.
     void drawSelfAndChildren(Renderer* renderer, uint32_t flags);
-    void setTransformDirty() { _transformDirty = true; _inverseDirty = true; _modelViewDirty = true; }
+    void setTransformDirty() { _transformDirty = true; _modelViewDirty = true; }
     virtual void onContentChanged() {}
 
     // Hot fields first: stepping actions and visiting touch these every frame, so they are kept
     // together in the first 128 bytes (the flags fill the padding after the reference count). The
     // rest is read when something changes.
     mutable bool _transformDirty = true;
-    mutable bool _inverseDirty = true;
     bool _modelViewDirty = true;
     bool _visible = true;
     Vec2 _position;
