@@ -2,12 +2,13 @@
 
 #include <atomic>
 
-#include "AchievementMgr.h"
-#include "BlastPool.h"
+#include "progress/AchievementMgr.h"
+#include "battle/BlastPool.h"
 #include "CmgameInterface.h"
 #include "Common/Utils.h"
-#include "GameData.h"
-#include "GlobalData.h"
+#include "progress/GameData.h"
+#include "config/GlobalData.h"
+#include "AssetNames.h"
 #include "Sound.h"
 #include "actions/IntervalActions.h"
 #include "armature/ArmatureDataManager.h"
@@ -24,11 +25,6 @@
 #include "ui/Timeline.h"
 
 using namespace engine;
-
-const char* const LoadingLayer::kSheetPrefixes[11] = {
-    "img/player/p01-1", "img/wingman/wingman", "img/enemy/e-01",    "img/common/hp",
-    "img/bullet/bullet", "img/blast/blast",     "img/reward/reward", "img/hub/hub",
-    "img/pause/pause",   "img/missile/missile", "img/tutorial/tutorial"};
 
 LoadingLayer::LoadingLayer()
     : pendingImageCount(0),
@@ -84,6 +80,7 @@ void LoadingLayer::initUI()
     spriteSound = child("SpriteSound");
     spriteForbiden = child("SpriteForbiden");
     spriteMore = child("SpriteMore");
+    textError = child("TextError");
 
     if (spriteLoading) {
         spriteLoading->setVisible(true);
@@ -91,7 +88,7 @@ void LoadingLayer::initUI()
         auto* blink = Sequence::create({FadeTo::create(0.3f, 255), FadeTo::create(0.3f, 0)});
         spriteLoading->runAction(Repeat::create(blink, 4294967294u));
     }
-    for (Node* n : {spriteContinue, spriteSound, spriteForbiden, spriteMore})
+    for (Node* n : {spriteContinue, spriteSound, spriteForbiden, spriteMore, textError})
         if (n) n->setVisible(false);
 }
 
@@ -107,10 +104,9 @@ void LoadingLayer::asynLoadingDatabase()
                 GAME_ERROR("LoadingLayer: the configuration database could not be loaded");
                 return;
             }
-            if (!GameData::getInstance()->loadData()) {
-                GAME_ERROR("LoadingLayer: the progress could not be loaded");
-                return;
-            }
+            // An unreadable save is kept aside by the store; the game goes on from the defaults.
+            if (!GameData::getInstance()->loadData())
+                GAME_ERROR("LoadingLayer: the progress could not be loaded; playing on from the defaults");
             if (!AchievementMgr::getInstance()->init()) {
                 GAME_ERROR("LoadingLayer: there are no achievements to judge");
                 return;
@@ -128,8 +124,8 @@ void LoadingLayer::asynLoadingDatabase()
 void LoadingLayer::asynLoadingImage()
 {
     BlastPool::getInstance()->init();
-    pendingImageCount = static_cast<int>(std::size(kSheetPrefixes));
-    for (const char* prefix : kSheetPrefixes) asynLoadingImage(prefix);
+    pendingImageCount = static_cast<int>(std::size(AssetNames::kLoadingSheets));
+    for (const char* prefix : AssetNames::kLoadingSheets) asynLoadingImage(prefix);
 }
 
 void LoadingLayer::asynLoadingImage(const std::string& prefix)
@@ -184,6 +180,12 @@ void LoadingLayer::loadingDone()
         spriteLoading->stopAllActions();
         spriteLoading->setVisible(false);
     }
+    if (!databaseSucceeded) {
+        // Nothing past the cover can work without the configuration: say so and stay here.
+        if (textError) textError->setVisible(true);
+        GAME_ERROR("LoadingLayer: the game cannot start without its configuration; the cover stays");
+        return;
+    }
     if (spriteContinue) spriteContinue->setVisible(true);
     if (spriteMore) spriteMore->setVisible(true);
     GameData::getInstance()->setValue("sound", CmgameInterface::isMusicEnabled() ? 1 : 0);
@@ -210,7 +212,7 @@ void LoadingLayer::onTouchEnded(Touch* touch, Event*)
 
 void LoadingLayer::ToMainMenu()
 {
-    if (!isArmatureLoaded || !isImageLoaded || !isDatabaseLoaded) return;
+    if (!isArmatureLoaded || !isImageLoaded || !isDatabaseLoaded || !databaseSucceeded) return;
     // The daily gift and the hangar come with their own screens; until then the cover stays.
     GAME_ERROR("LoadingLayer::ToMainMenu: the next screen (daily gift or hangar) is not built yet");
 }

@@ -35,9 +35,6 @@ public:
     bool isConfigurationLoaded() const { return isDatabaseLoaded; }
     bool didConfigurationLoad() const { return databaseSucceeded; }
 
-    // The sprite sheets loaded at start, in load order.
-    static const char* const kSheetPrefixes[11];
-
 protected:
     LoadingLayer();
 
@@ -55,4 +52,5 @@ protected:
 
 private:
     bool databaseSucceeded = false;
+    engine::Node* textError = nullptr;  // shown instead of "tap to start" when the configuration failed
 };

@@ -1,7 +1,7 @@
 #include "Sound.h"
 
-#include "GameData.h"
-#include "GlobalData.h"
+#include "progress/GameData.h"
+#include "config/GlobalData.h"
 #include "audio/AudioEngine.h"
 
 std::string Sound::m_curMusic;

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "AppDelegate.h"
-#include "GlobalData.h"
+#include "config/GlobalData.h"
+#include "AssetNames.h"
 #include "LoadingLayer.h"
 #include "armature/ArmatureDataManager.h"
 #include "audio/AudioEngine.h"
@@ -56,7 +57,7 @@ const Inputs& inputs()
     for (int r = 1; r <= rows; ++r) in.images.push_back(res(table[r]));
     sqlite3_free_table(table);
     sqlite3_close(db);
-    for (const char* prefix : LoadingLayer::kSheetPrefixes) in.images.push_back(res(std::string(prefix) + ".png"));
+    for (const char* prefix : AssetNames::kLoadingSheets) in.images.push_back(res(std::string(prefix) + ".png"));
     in.images.push_back(res("img/blast/ExplosionFrame.png"));
     in.images.push_back(res("img/blast/Light.png"));
     return in;

@@ -1,6 +1,5 @@
 #include "Common/Utils.h"
 
-#include "GlobalData.h"
 
 #include <atomic>
 #include <cmath>
@@ -63,7 +62,13 @@ uint32_t drawBelow2To31(std::mt19937& generator)
 
 }  // namespace
 
-bool isWriteLog() { return GlobalData::getInstance()->logFlag.load(std::memory_order_relaxed) == 1; }
+namespace {
+// Written by the configuration store on the loading worker, read by every thread that logs.
+std::atomic<bool> logEnabled{false};
+}  // namespace
+
+bool isWriteLog() { return logEnabled.load(std::memory_order_relaxed); }
+void setWriteLog(bool on) { logEnabled.store(on, std::memory_order_relaxed); }
 
 const char* getFileName(const char* path)
 {

@@ -7,6 +7,8 @@
 
 // True when the configuration setting "log" is exactly 1.
 bool isWriteLog();
+// Switched by the configuration store once it has read its parameters.
+void setWriteLog(bool on);
 
 // The part of `path` after its last '/' or '\\' (a pointer into `path`); "null" for a null path.
 const char* getFileName(const char* path);

@@ -6,6 +6,9 @@
 
 namespace engine {
 
+// Repeat count of a timer or action that never stops.
+constexpr unsigned int kRepeatForever = 0xfffffffeu;
+
 constexpr float kPi = 3.14159265358979323846f;
 inline float degToRad(float d) { return d * (kPi / 180.0f); }
 inline float radToDeg(float r) { return r * (180.0f / kPi); }

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Types.h"
+
 namespace engine {
 
 class Node;
@@ -15,7 +17,7 @@ class Node;
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
-    static constexpr unsigned int kRepeatForever = 0xfffffffeu;
+    static constexpr unsigned int kRepeatForever = engine::kRepeatForever;
 
     Scheduler();
     ~Scheduler();

@@ -7,7 +7,6 @@
 #include "base/Ref.h"
 #include "base/Types.h"
 #include "base/Vector.h"
-#include "core/Scheduler.h"
 
 namespace engine {
 
@@ -183,7 +182,7 @@ public:
     // Order of arrival among siblings; used for stable z sorting and scene-graph touch priority.
     uint32_t getOrderOfArrival() const { return _orderOfArrival; }
 
-    static constexpr unsigned int kRepeatForever = Scheduler::kRepeatForever;
+    static constexpr unsigned int kRepeatForever = engine::kRepeatForever;
 
 protected:
     Node();

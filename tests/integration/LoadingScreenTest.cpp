@@ -12,8 +12,10 @@
 
 #include "AppDelegate.h"
 #include "Common/Utils.h"
-#include "GameData.h"
-#include "GlobalData.h"
+#include "progress/AchievementMgr.h"
+#include "progress/GameData.h"
+#include "config/GlobalData.h"
+#include "AssetNames.h"
 #include "LoadingLayer.h"
 #include "armature/ArmatureDataManager.h"
 #include "audio/AudioEngine.h"
@@ -113,7 +115,7 @@ TEST_F(LoadingScreenTest, ReachesReadyWithEveryTableSheetAndArmature)
     EXPECT_TRUE(g->goodsMap.count("plane_4th"));
     EXPECT_FALSE(g->parameterMap.empty());
 
-    for (const char* prefix : LoadingLayer::kSheetPrefixes)
+    for (const char* prefix : AssetNames::kLoadingSheets)
         EXPECT_TRUE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(std::string(prefix) + ".plist"))
             << prefix;
     for (const TArmatureData* a : g->armatureList)
@@ -161,9 +163,9 @@ TEST_F(LoadingScreenTest, MoreGamesTapStaysOtherTapsLeave)
     g_lines = nullptr;
 }
 
-// A database that cannot be read still ends the loading (the screen shows, nothing crashes) and
-// leaves the player's save file untouched.
-TEST_F(LoadingScreenTest, CorruptDatabaseLoadsNothingAndKeepsTheSave)
+// A database that cannot be read still ends the loading (the screen shows, nothing crashes), says
+// so on the cover, stays there whatever is tapped, and leaves the player's save file untouched.
+TEST_F(LoadingScreenTest, CorruptDatabaseShowsTheErrorStaysAndKeepsTheSave)
 {
     std::string root = makeTempDir();
     std::string realRes = std::string(VORTEX_RES_ROOT) + "/res";
@@ -178,10 +180,41 @@ TEST_F(LoadingScreenTest, CorruptDatabaseLoadsNothingAndKeepsTheSave)
     LoadingLayer* layer = runToReady();
     ASSERT_NE(layer, nullptr) << "loading must still finish";
     EXPECT_FALSE(layer->didConfigurationLoad());
+    Node* error = ui::findByName(layer, "TextError");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_FALSE(ui::findByName(layer, "SpriteContinue")->isVisible());
+    EXPECT_FALSE(ui::findByName(layer, "SpriteLoading")->isVisible());
+    Scene* cover = Director::getInstance()->getRunningScene();
+    runner->tap(Vec2(240, 420));
+    runner->step(30);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), cover) << "a tap must not leave the error screen";
+    EXPECT_EQ(loadingLayer(), layer);
     std::ifstream in(save, std::ios::binary);
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "the player's progress");
     std::system(("rm -rf '" + root + "'").c_str());
+}
+
+// An unreadable save is kept aside, and the rest of the loading task still runs on the defaults:
+// the achievements are indexed, the sounds preloaded and the cover takes taps.
+TEST_F(LoadingScreenTest, UnreadableSaveStillIndexesAchievementsAndPreloadsSounds)
+{
+    const std::string save = dataDir + "/pelkor.bin";
+    std::ofstream(save, std::ios::binary) << "garbage that does not decipher";
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->end();  // forget what earlier tests preloaded
+    audio->init(true);
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    LoadingLayer* layer = runToReady();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->didConfigurationLoad());
+    EXPECT_FALSE(AchievementMgr::getInstance()->getKeyIndex().empty());
+    EXPECT_GT(audio->preloadedEffectCount(), 0u);
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("life", -1), GlobalData::getInstance()->defaultLife);
+    EXPECT_TRUE(ui::findByName(layer, "SpriteContinue")->isVisible());
+    std::ifstream bad(save + ".bad", std::ios::binary);
+    EXPECT_TRUE(bad.good()) << "the unreadable save is kept beside the new one";
 }
 
 }  // namespace

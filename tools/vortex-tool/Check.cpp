@@ -3,7 +3,7 @@
 #include "Tool.h"
 
 #include "AssetNames.h"
-#include "GlobalData.h"
+#include "config/GlobalData.h"
 #include "platform/FileUtils.h"
 
 #include <pugixml.hpp>

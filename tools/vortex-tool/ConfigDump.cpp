@@ -2,7 +2,7 @@
 
 #include "Tool.h"
 
-#include "GlobalData.h"
+#include "config/GlobalData.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -297,7 +297,7 @@ std::string configToJson()
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
-    field(w, "logFlag", g.logFlag.load());
+    field(w, "logFlag", g.logFlag);
     field(w, "defaultLife", g.defaultLife);
     field(w, "defaultKiller", g.defaultKiller);
     field(w, "defaultShield", g.defaultShield);

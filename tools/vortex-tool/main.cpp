@@ -3,7 +3,7 @@
 #include "Tool.h"
 
 #include "Common/DbHelper.h"
-#include "GlobalData.h"
+#include "config/GlobalData.h"
 #include "platform/FileUtils.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "ConfigTestSupport.h"
+#include "support/ConfigTestSupport.h"
 
-#include "GlobalData.h"
+#include "config/GlobalData.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +218,7 @@ TEST_F(GlobalDataTest, ParametersFirstRowWinsAndSettingsAreIntegers)
         EXPECT_EQ(g->logFlag == 1, c.flag == 1) << c.rows;
         EXPECT_EQ(isWriteLog(), c.flag == 1) << c.rows;
     }
-    g->logFlag = 0;
+    setWriteLog(false);
 }
 
 TEST_F(GlobalDataTest, BulletGradesGroupConsecutiveRows)
@@ -561,11 +561,11 @@ namespace {
 TEST(GlobalDataVersionTest, VersionComesFromTheBuildAndIsLoggedAsFound)
 {
     GlobalData* g = GlobalData::getInstance();
-    g->logFlag = 1;
+    setWriteLog(true);
     LogCapture log;
     EXPECT_EQ(g->getVersionName(), VORTEX_VERSION);
     EXPECT_GT(g->getVersionCode(), 0);
-    g->logFlag = 0;
+    setWriteLog(false);
     // "jni:" and "this function exists" in GBK, once per query.
     EXPECT_EQ(log.count("]>> jni:\xb4\xcb\xba\xaf\xca\xfd\xb4\xe6\xd4\xda"), 2u);
     EXPECT_EQ(log.all().size(), 2u);

@@ -5,8 +5,8 @@
 
 #include "Common/DbHelper.h"
 #include "Common/Utils.h"
-#include "GameData.h"
-#include "GlobalData.h"
+#include "progress/GameData.h"
+#include "config/GlobalData.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "ConfigData.h"
+#include "config/ConfigData.h"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
-#include "ConfigTestSupport.h"
+#include "support/ConfigTestSupport.h"
 
-#include "GameData.h"
-#include "GlobalData.h"
+#include "progress/GameData.h"
+#include "config/GlobalData.h"
 #include "Sound.h"
 #include "audio/AudioEngine.h"
 

@@ -1,9 +1,9 @@
-#include "ConfigTestSupport.h"
+#include "support/ConfigTestSupport.h"
 
 #include "Analytics.h"
 #include "CmgameInterface.h"
 #include "CrashReporter.h"
-#include "GlobalData.h"
+#include "config/GlobalData.h"
 #include "KeyDigest.h"
 #include "MobClickCpp.h"
 #include "Settings.h"
@@ -52,7 +52,7 @@ protected:
         engine::AutoreleasePool::getInstance()->clear();
         FreshDirsTest::TearDown();
     }
-    static void logging(bool on) { GlobalData::getInstance()->logFlag.store(on ? 1 : 0); }
+    static void logging(bool on) { setWriteLog(on); }
 
     std::string analyticsFile() const { return writable(MobClickCpp::kFileName); }
     std::string analyticsText() const { return readFile(analyticsFile()); }

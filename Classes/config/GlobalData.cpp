@@ -1,4 +1,4 @@
-#include "GlobalData.h"
+#include "config/GlobalData.h"
 
 #include "Common/Utils.h"
 #include "JavaBridge.h"
@@ -127,7 +127,8 @@ int GlobalData::initialize()
 
 void GlobalData::destory()
 {
-    logFlag.store(0);
+    logFlag = 0;
+    setWriteLog(false);
     defaultLife = defaultKiller = defaultShield = defaultPlayer = 0;
     deleteAll(armatureList);
     deleteAll(playerList);
@@ -262,7 +263,8 @@ int GlobalData::initGlobal()
     Rows rows;
     readWhole("PARAMETER", rows);
     for (const DbRecord* row : rows) parameterMap.emplace(asText(*row, "KEY"), asText(*row, "VALUE"));
-    logFlag.store(getParameterValue(parameterMap, "log", 0));
+    logFlag = getParameterValue(parameterMap, "log", 0);
+    setWriteLog(logFlag == 1);
     defaultLife = getParameterValue(parameterMap, "life", 0);
     defaultKiller = getParameterValue(parameterMap, "killer", 0);
     defaultShield = getParameterValue(parameterMap, "shield", 0);

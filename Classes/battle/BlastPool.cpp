@@ -1,4 +1,4 @@
-#include "BlastPool.h"
+#include "battle/BlastPool.h"
 
 #include "scene/TextureCache.h"
 

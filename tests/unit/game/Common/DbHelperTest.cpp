@@ -1,4 +1,4 @@
-#include "ConfigTestSupport.h"
+#include "support/ConfigTestSupport.h"
 
 #include "Common/DbHelper.h"
 
@@ -95,11 +95,11 @@ protected:
             "insert into ROWS values (2, 'it''s', 'two', null);"
             "insert into ROWS values (3, 'third', '', 7);");
         ASSERT_EQ(DbHelper::getInstance()->open(), 1);
-        GlobalData::getInstance()->logFlag = 1;
+        setWriteLog(true);
     }
     void TearDown() override
     {
-        GlobalData::getInstance()->logFlag = 0;
+        setWriteLog(false);
         FreshDirsTest::TearDown();
     }
     DbHelper* db = DbHelper::getInstance();

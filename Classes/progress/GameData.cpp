@@ -1,9 +1,9 @@
-#include "GameData.h"
+#include "progress/GameData.h"
 
 #include "Common/DbHelper.h"
 #include "Common/Utils.h"
 #include "Common/Xxtea.h"
-#include "GlobalData.h"
+#include "config/GlobalData.h"
 #include "Settings.h"
 #include "platform/FileUtils.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JsonInterface.h"
+#include "progress/JsonInterface.h"
 
 #include <cstdint>
 #include <map>

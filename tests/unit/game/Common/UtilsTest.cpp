@@ -1,7 +1,7 @@
-#include "ConfigTestSupport.h"
+#include "support/ConfigTestSupport.h"
 
 #include "Common/Utils.h"
-#include "GlobalData.h"
+#include "config/GlobalData.h"
 
 #include <gtest/gtest.h>
 
@@ -97,8 +97,8 @@ TEST(UtilsTest, SeedMakesTheDrawsReplayable)
 
 class LogTest : public ::testing::Test {
 protected:
-    void SetUp() override { GlobalData::getInstance()->logFlag = 1; }
-    void TearDown() override { GlobalData::getInstance()->logFlag = 0; }
+    void SetUp() override { setWriteLog(true); }
+    void TearDown() override { setWriteLog(false); }
     LogCapture capture;
 };
 
@@ -110,14 +110,13 @@ TEST_F(LogTest, LineCarriesFileBaseNameLineAndMessage)
     EXPECT_EQ(capture.all()[0], "[UtilsTest.cpp:" + std::to_string(line) + "]>> Can't find bullet data[17]");
 }
 
-TEST_F(LogTest, LogsOnlyWhenTheSettingIsExactlyOne)
+// The "exactly 1" rule for the setting is the configuration store's (GlobalDataTest).
+TEST_F(LogTest, LogsOnlyWhenSwitchedOn)
 {
-    for (int flag : {0, 2, -1}) {
-        GlobalData::getInstance()->logFlag = flag;
-        GAME_LOG("hidden %d", flag);
-    }
+    setWriteLog(false);
+    GAME_LOG("hidden %d", 1);
     EXPECT_TRUE(capture.all().empty());
-    GlobalData::getInstance()->logFlag = 0;
+    setWriteLog(false);
     GAME_ERROR("always %s", "shown");  // failures are reported even with logging off
     EXPECT_EQ(capture.count("]>> always shown"), 1u);
 }

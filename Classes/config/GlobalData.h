@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Common/DbHelper.h"
-#include "ConfigData.h"
+#include "config/ConfigData.h"
 
-#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,9 +20,8 @@ public:
     // Deletes every record and empties every table.
     void destory();
 
-    // Settings from "PARAMETER". logFlag is read by the log facility on the main thread while the
-    // worker loads, hence atomic.
-    std::atomic<int> logFlag{0};
+    // Settings from "PARAMETER"; the log facility is switched from logFlag when they are read.
+    int logFlag = 0;
     int defaultLife = 0;
     int defaultKiller = 0;
     int defaultShield = 0;

@@ -1,4 +1,4 @@
-#include "ConfigTestSupport.h"
+#include "support/ConfigTestSupport.h"
 
 #include "Common/BodyBoxOwner.h"
 #include "Common/DebugLayer.h"

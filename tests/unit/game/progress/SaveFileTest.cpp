@@ -1,7 +1,7 @@
-#include "ConfigTestSupport.h"
+#include "support/ConfigTestSupport.h"
 
 #include "Common/Xxtea.h"
-#include "GameData.h"
+#include "progress/GameData.h"
 #include "Settings.h"
 
 #include <gtest/gtest.h>
@@ -121,11 +121,11 @@ protected:
     void SetUp() override
     {
         FreshDirsTest::SetUp();
-        GlobalData::getInstance()->logFlag = 1;  // the member lines are debug lines
+        setWriteLog(true);  // the member lines are debug lines
     }
     void TearDown() override
     {
-        GlobalData::getInstance()->logFlag = 0;
+        setWriteLog(false);
         FreshDirsTest::TearDown();
     }
     LogCapture quiet;  // the member lines of every load would drown the test output

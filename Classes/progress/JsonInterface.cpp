@@ -1,4 +1,4 @@
-#include "JsonInterface.h"
+#include "progress/JsonInterface.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>

@@ -1,6 +1,6 @@
-#include "AchievementMgr.h"
+#include "progress/AchievementMgr.h"
 
-#include "GlobalData.h"
+#include "config/GlobalData.h"
 
 AchievementMgr* AchievementMgr::getInstance()
 {
