@@ -6,9 +6,6 @@
 
 #include "base/Log.h"
 #include "base/RefPtr.h"
-#include "core/Director.h"
-#include "core/Scheduler.h"
-#include "platform/BackgroundWork.h"
 #include "platform/FileUtils.h"
 #include "platform/Plist.h"
 #include "scene/SpriteFrameCache.h"
@@ -17,8 +14,6 @@
 namespace engine::armature {
 
 namespace {
-const char* const kPumpKey = "ArmatureDataManager.pump";
-
 std::string join(const std::vector<std::string>& parts, const char* separator)
 {
     std::string out;
@@ -33,10 +28,8 @@ std::string join(const std::vector<std::string>& parts, const char* separator)
 struct ArmatureDataManager::Request {
     std::string png, plist, json;
     ProgressCallback callback;
-    unsigned long frame = 0;
 
-    // Written by the loader thread before `read` is set under the lock; read on the main thread after.
-    bool read = false;
+    // Written by the loader thread; read on the main thread in the read's completion.
     bool jsonFound = false;
     bool skeletonOk = false;
     SkeletonFile skeleton;
@@ -46,6 +39,7 @@ struct ArmatureDataManager::Request {
     std::string plistError;
 
     // Main thread only.
+    bool readDone = false;
     bool textureDone = false;
     RefPtr<Texture2D> texture;
 };
@@ -202,102 +196,45 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& pngFile, const 
 void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& pngFile, const std::string& plistFile,
                                                    const std::string& jsonFile, const ProgressCallback& callback)
 {
-    Director* director = Director::getInstance();
     auto r = std::make_shared<Request>();
     r->png = pngFile;
     r->plist = plistFile;
     r->json = jsonFile;
     r->callback = callback;
-    r->frame = director->getTotalFrames();
     _inFlight.push_back(r);
     ++_batchTotal;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        // The loader drops its share before it sets `read`, so the request always dies on the main thread.
-        _toRead.push_back(r);
-        _stopping = false;
-        if (!_loader.joinable()) {
-            _loader = std::thread(&ArmatureDataManager::loaderMain, this);
-            BackgroundWork::registerWaiter(this, [this] { waitIdle(); });
-            BackgroundWork::registerShutdown(this, [this] { shutdown(); });
-        }
-    }
-    _wake.notify_one();
-    TextureCache::getInstance()->addImageAsync(pngFile, [r](Texture2D* texture) {
+    _loader.post([r] { readFiles(*r); },
+                 [this, r] {
+                     r->readDone = true;
+                     partDone(r);
+                 });
+    TextureCache::getInstance()->addImageAsync(pngFile, [this, r](Texture2D* texture) {
         r->texture = texture;
         r->textureDone = true;
+        partDone(r);
     });
-    Scheduler* scheduler = director->getScheduler();
-    if (!scheduler->isScheduled(kPumpKey, this))
-        scheduler->schedule([this](float dt) { pump(dt); }, this, 0, Scheduler::kRepeatForever, 0, false, kPumpKey);
 }
 
-void ArmatureDataManager::loaderMain()
+void ArmatureDataManager::partDone(const std::shared_ptr<Request>& r)
 {
-    for (;;) {
-        Request* request;
-        {
-            std::unique_lock<std::mutex> lock(_mutex);
-            _wake.wait(lock, [this] { return _stopping || !_toRead.empty(); });
-            if (_stopping) break;
-            request = _toRead.front().get();
-            _toRead.front().reset();  // dropped under the lock: the main thread still holds one
-            _toRead.pop_front();
-            ++_reading;
-        }
-        readFiles(*request);
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            request->read = true;
-            --_reading;
-        }
-        _idle.notify_all();
-    }
-    SDL_TLSCleanup();
+    if (!r->readDone || !r->textureDone) return;
+    auto it = std::find(_inFlight.begin(), _inFlight.end(), r);
+    if (it == _inFlight.end()) return;  // dropped by shutdown
+    _inFlight.erase(it);
+    finish(*r, r->texture.get());
+    ++_batchDone;
+    float progress = static_cast<float>(_batchDone) / static_cast<float>(std::max<std::size_t>(_batchTotal, 1));
+    if (_batchDone >= _batchTotal) _batchDone = _batchTotal = 0;
+    if (r->callback) r->callback(progress);
 }
 
-void ArmatureDataManager::waitIdle()
-{
-    std::unique_lock<std::mutex> lock(_mutex);
-    _idle.wait(lock, [this] { return _stopping || (_toRead.empty() && _reading == 0); });
-}
+void ArmatureDataManager::waitIdle() { _loader.waitIdle(); }
 
 void ArmatureDataManager::shutdown()
 {
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _stopping = true;
-        _toRead.clear();
-    }
-    _wake.notify_all();
-    _idle.notify_all();
-    if (_loader.joinable()) _loader.join();
-}
-
-void ArmatureDataManager::pump(float)
-{
-    unsigned long now = Director::getInstance()->getTotalFrames();
-    std::vector<std::shared_ptr<Request>> done;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        for (auto it = _inFlight.begin(); it != _inFlight.end();) {
-            if ((*it)->read && (*it)->textureDone && (*it)->frame < now) {
-                done.push_back(std::move(*it));
-                it = _inFlight.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (const std::shared_ptr<Request>& r : done) {
-        finish(*r, r->texture.get());
-        ++_batchDone;
-        float progress = static_cast<float>(_batchDone) / static_cast<float>(std::max<std::size_t>(_batchTotal, 1));
-        if (_batchDone >= _batchTotal) _batchDone = _batchTotal = 0;
-        // A callback may queue more loads; `done` is ours alone.
-        if (r->callback) r->callback(progress);
-    }
-    if (_inFlight.empty()) Director::getInstance()->getScheduler()->unschedule(kPumpKey, this);
+    _loader.shutdown();
+    _inFlight.clear();
+    _batchDone = _batchTotal = 0;
 }
 
 }  // namespace engine::armature

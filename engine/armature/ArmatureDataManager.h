@@ -1,16 +1,13 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "armature/ArmatureData.h"
+#include "platform/WorkerThread.h"
 
 namespace engine {
 class Texture2D;
@@ -61,20 +58,16 @@ private:
 
     static void readFiles(Request& request);
     bool finish(Request& request, Texture2D* texture);
-    void loaderMain();
-    void pump(float);
+    // Called on the main thread when the files are read and when the picture is loaded; the second
+    // call finishes the request.
+    void partDone(const std::shared_ptr<Request>& request);
 
     std::unordered_map<std::string, std::shared_ptr<const ArmatureData>> _armatures;
     std::unordered_map<std::string, std::vector<std::string>> _armaturesOfFile;
 
     std::vector<std::shared_ptr<Request>> _inFlight;  // main thread only
     std::size_t _batchTotal = 0, _batchDone = 0;
-    std::mutex _mutex;
-    std::condition_variable _wake, _idle;
-    int _reading = 0;
-    bool _stopping = false;
-    std::deque<std::shared_ptr<Request>> _toRead;
-    std::thread _loader;
+    WorkerThread _loader{"ArmatureDataManager"};
 };
 
 }  // namespace engine::armature

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
+#include <cstddef>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+
+#include "platform/WorkerThread.h"
 
 namespace engine {
 
 // Background work. Each queue has one worker thread running tasks in order; a task's completion
-// callback runs on the main thread in a later frame.
+// callback runs on the main thread in a later frame, in the order the queue's tasks were given.
 class AsyncTaskPool {
 public:
     enum class TaskType { IO, Other };
@@ -25,26 +23,10 @@ public:
 
 private:
     AsyncTaskPool() = default;
-    ~AsyncTaskPool();
-    struct Job {
-        std::function<void()> task;
-        std::function<void()> callback;
-        unsigned long frame;
-        bool done = false;
-    };
-    struct Queue {
-        std::deque<Job*> jobs;
-        std::thread worker;
-    };
-    void workerMain(Queue* q);
-    void pump(float);
+    WorkerThread& queue(TaskType type) { return type == TaskType::IO ? _io : _other; }
 
-    mutable std::mutex _mutex;
-    std::condition_variable _wake, _idle;
-    Queue _queues[2];
-    std::vector<Job*> _all;  // main thread's view: every job not yet delivered, in order
-    int _running = 0;
-    bool _stopping = false;
+    WorkerThread _io{"AsyncTaskPool.io"};
+    WorkerThread _other{"AsyncTaskPool.other"};
 };
 
 }  // namespace engine

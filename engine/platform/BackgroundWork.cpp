@@ -49,6 +49,14 @@ void BackgroundWork::registerShutdown(const void* owner, std::function<void()> s
     add(stoppers(), owner, std::move(shutdown));
 }
 
+void BackgroundWork::unregister(const void* owner)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (Entries* list : {&waiters(), &stoppers()})
+        for (auto it = list->begin(); it != list->end();)
+            it = it->first == owner ? list->erase(it) : it + 1;
+}
+
 void BackgroundWork::waitIdle() { runAll(waiters()); }
 
 void BackgroundWork::shutdownAll() { runAll(stoppers()); }

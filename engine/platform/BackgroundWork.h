@@ -15,6 +15,8 @@ public:
     // outlives the libraries it uses).
     static void registerShutdown(const void* owner, std::function<void()> shutdown);
     static void shutdownAll();
+    // Forgets `owner`'s waiter and shutdown (an owner that is destroyed).
+    static void unregister(const void* owner);
     // Blocks until every registered loader has finished what it was given.
     static void waitIdle();
 };

@@ -7,8 +7,6 @@
 
 #include "base/Log.h"
 #include "core/Director.h"
-#include "core/Scheduler.h"
-#include "platform/BackgroundWork.h"
 #include "platform/FileUtils.h"
 #include "renderer/Renderer.h"
 
@@ -19,8 +17,6 @@ TextureCache* TextureCache::getInstance()
     static TextureCache* cache = new TextureCache;
     return cache;
 }
-
-TextureCache::~TextureCache() { shutdown(); }
 
 SDL_Surface* TextureCache::decodeImage(const std::vector<unsigned char>& bytes)
 {
@@ -97,124 +93,61 @@ void TextureCache::removeUnusedTextures()
     }
 }
 
+struct TextureCache::Request {
+    std::string key;
+    std::string file;
+    SDL_Surface* surface = nullptr;  // written by the loader thread before the completion runs
+    std::vector<std::function<void(Texture2D*)>> callbacks;
+    ~Request()
+    {
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
 std::size_t TextureCache::pendingAsyncCount() const { return _inFlight.size(); }
 
 void TextureCache::addImageAsync(const std::string& file, const std::function<void(Texture2D*)>& callback)
 {
     std::string key = keyFor(file);
-    for (Request* r : _inFlight) {
-        if (r->key == key) {
-            r->callbacks.push_back(callback);
-            return;
-        }
+    auto joined = _inFlight.find(key);
+    if (joined != _inFlight.end()) {
+        joined->second->callbacks.push_back(callback);
+        return;
     }
-    auto* request = new Request;
+    auto request = std::make_shared<Request>();
     request->key = key;
     request->file = file;
-    request->frame = Director::getInstance()->getTotalFrames();
     request->callbacks.push_back(callback);
-    _inFlight.push_back(request);
-    if (_textures.count(key)) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        request->decoded = true;
+    _inFlight.emplace(key, request);
+    std::function<void()> decode;
+    if (!_textures.count(key))
+        decode = [request] { request->surface = decodeImage(FileUtils::getInstance()->getDataFromFile(request->key)); };
+    _loader.post(std::move(decode), [this, request] { complete(*request); });
+}
+
+void TextureCache::complete(Request& r)
+{
+    _inFlight.erase(r.key);
+    Texture2D* texture = nullptr;
+    auto cached = _textures.find(r.key);
+    if (cached != _textures.end()) {
+        texture = cached->second.get();
+    } else if (r.surface) {
+        texture = Texture2D::createWithSurface(Director::getInstance()->getRenderer(), r.surface, r.file);
+        if (texture) _textures[r.key] = texture;
     } else {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _toDecode.push_back(request);
-        _stopping = false;
-        if (!_loader.joinable()) {
-            _loader = std::thread(&TextureCache::loaderMain, this);
-            BackgroundWork::registerWaiter(this, [this] { waitIdle(); });
-            BackgroundWork::registerShutdown(this, [this] { shutdown(); });
-        }
-        _wake.notify_one();
+        ENGINE_LOG("TextureCache: cannot load image %s", r.file.c_str());
     }
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
-    if (!scheduler->isScheduled("TextureCache.pump", this))
-        scheduler->schedule([this](float dt) { pump(dt); }, this, 0, Scheduler::kRepeatForever, 0, false,
-                            "TextureCache.pump");
+    for (auto& cb : r.callbacks)
+        if (cb) cb(texture);
 }
 
-void TextureCache::loaderMain()
-{
-    for (;;) {
-        Request* request = nullptr;
-        {
-            std::unique_lock<std::mutex> lock(_mutex);
-            _wake.wait(lock, [this] { return _stopping || !_toDecode.empty(); });
-            if (_stopping) break;
-            request = _toDecode.front();
-            _toDecode.pop_front();
-            ++_decoding;
-        }
-        std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(request->key);
-        SDL_Surface* surface = decodeImage(bytes);
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            request->surface = surface;
-            request->decoded = true;
-            --_decoding;
-        }
-        _idle.notify_all();
-    }
-    // SDL keeps per-thread error state; free it before the thread ends.
-    SDL_TLSCleanup();
-}
-
-void TextureCache::pump(float)
-{
-    unsigned long now = Director::getInstance()->getTotalFrames();
-    std::vector<Request*> done;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        for (auto it = _inFlight.begin(); it != _inFlight.end();) {
-            if ((*it)->decoded && (*it)->frame < now) {
-                done.push_back(*it);
-                it = _inFlight.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (Request* r : done) {
-        Texture2D* texture = nullptr;
-        auto cached = _textures.find(r->key);
-        if (cached != _textures.end()) {
-            texture = cached->second.get();
-        } else if (r->surface) {
-            texture = Texture2D::createWithSurface(Director::getInstance()->getRenderer(), r->surface, r->file);
-            if (texture) _textures[r->key] = texture;
-        } else {
-            ENGINE_LOG("TextureCache: cannot load image %s", r->file.c_str());
-        }
-        if (r->surface) SDL_FreeSurface(r->surface);
-        for (auto& cb : r->callbacks)
-            if (cb) cb(texture);
-        delete r;
-    }
-    if (_inFlight.empty()) Director::getInstance()->getScheduler()->unschedule("TextureCache.pump", this);
-}
-
-void TextureCache::waitIdle()
-{
-    std::unique_lock<std::mutex> lock(_mutex);
-    _idle.wait(lock, [this] { return _stopping || (_toDecode.empty() && _decoding == 0); });
-}
+void TextureCache::waitIdle() { _loader.waitIdle(); }
 
 void TextureCache::shutdown()
 {
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _stopping = true;
-        _wake.notify_all();
-    }
-    if (_loader.joinable()) _loader.join();
-    std::lock_guard<std::mutex> lock(_mutex);
-    for (Request* r : _inFlight) {
-        if (r->surface) SDL_FreeSurface(r->surface);
-        delete r;
-    }
+    _loader.shutdown();
     _inFlight.clear();
-    _toDecode.clear();
 }
 
 }  // namespace engine

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "base/RefPtr.h"
+#include "platform/WorkerThread.h"
 #include "renderer/Texture2D.h"
 
 struct SDL_Surface;
@@ -44,29 +42,16 @@ public:
 
 private:
     TextureCache() = default;
-    ~TextureCache();
     std::string keyFor(const std::string& file) const;
-    void loaderMain();
-    void pump(float);
 
-    struct Request {
-        std::string key;
-        std::string file;
-        unsigned long frame;
-        SDL_Surface* surface = nullptr;
-        bool decoded = false;
-        std::vector<std::function<void(Texture2D*)>> callbacks;
-    };
+    struct Request;
+    void complete(Request& request);
 
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
-    mutable std::mutex _mutex;
-    std::condition_variable _wake, _idle;
-    int _decoding = 0;
-    std::deque<Request*> _toDecode;
-    std::vector<Request*> _inFlight;  // main thread only: every request not yet completed
-    std::thread _loader;
-    bool _stopping = false;
-    bool _pumpScheduled = false;
+    // Main thread only: asynchronous loads not yet called back, by key (a second request for the
+    // same file joins the first).
+    std::unordered_map<std::string, std::shared_ptr<Request>> _inFlight;
+    WorkerThread _loader{"TextureCache"};
 };
 
 }  // namespace engine
