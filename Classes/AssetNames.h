@@ -55,6 +55,10 @@ constexpr const char* kFiles[] = {
     "Warning/WarningScene.csb",
     "Win/WinScene.csb",
     "Readygo/ReadyGoScene.csb",
+    "Achievement/AchievementScene.csb",
+    "Achievement/AchievementList.csb",
+    "DayGifts/Scene.csb",
+    "DayGifts/Prompt.csb",
     // bitmap fonts
     "Achievement/achievement.fnt",
     "img/menu/unlock-plane.fnt",
