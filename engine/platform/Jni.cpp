@@ -94,7 +94,8 @@ bool Jni::setJavaVM(JavaVM* vm, const char* anchorClass)
     if (clearException(env) || !anchor) return false;
 
     jclass classClass = env->FindClass("java/lang/Class");
-    jmethodID getClassLoader = classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+    jmethodID getClassLoader =
+        classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
     jobject classLoader = getClassLoader ? env->CallObjectMethod(anchor, getClassLoader) : nullptr;
     jclass loaderClass = env->FindClass("java/lang/ClassLoader");
     jmethodID loadClass =

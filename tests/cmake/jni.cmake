@@ -37,8 +37,8 @@ target_link_libraries(vortex_bridge_test PRIVATE game)
 set(JNI_CLASSES ${CMAKE_CURRENT_BINARY_DIR}/jni-classes)
 set(JNI_BRIDGE_JAVA ${CMAKE_SOURCE_DIR}/android/app/src/main/java/org/vortex/game/CmgameInterface.java)
 set(JNI_FULL_SOURCES ${JNI_BRIDGE_JAVA} ${JNI_TEST_DIR}/activity/org/vortex/game/VortexActivity.java
-    ${JNI_TEST_DIR}/BridgeNatives.java ${JNI_TEST_DIR}/BridgeTest.java)
-set(JNI_MISSING_SOURCES ${JNI_TEST_DIR}/BridgeNatives.java ${JNI_TEST_DIR}/MissingBridgeTest.java)
+    ${JNI_TEST_DIR}/BridgeNatives.java ${JNI_TEST_DIR}/Checks.java ${JNI_TEST_DIR}/BridgeTest.java)
+set(JNI_MISSING_SOURCES ${JNI_TEST_DIR}/BridgeNatives.java ${JNI_TEST_DIR}/Checks.java ${JNI_TEST_DIR}/MissingBridgeTest.java)
 set(JAVAC_FLAGS --release 8 -Xlint:all -Xlint:-options -Werror -encoding UTF-8)
 add_custom_command(
   OUTPUT ${JNI_CLASSES}/full/BridgeTest.class ${JNI_CLASSES}/missing/MissingBridgeTest.class

@@ -89,7 +89,10 @@ JNIEXPORT jint JNICALL Java_BridgeNatives_versionCode(JNIEnv*, jclass)
     return JavaBridge::getVersionCode(code) ? code : INT_MIN;
 }
 
-JNIEXPORT void JNICALL Java_BridgeNatives_step(JNIEnv*, jclass) { engine::Director::getInstance()->stepLogic(1.0f / 60); }
+JNIEXPORT void JNICALL Java_BridgeNatives_step(JNIEnv*, jclass)
+{
+    engine::Director::getInstance()->stepLogic(1.0f / 60);
+}
 
 JNIEXPORT jboolean JNICALL Java_BridgeNatives_isEnding(JNIEnv*, jclass)
 {

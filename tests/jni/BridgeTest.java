@@ -15,25 +15,7 @@ import org.vortex.game.CmgameInterface;
  * class CmgameInterface and the activity's version queries, and the Java side calls back the
  * registered native exitConfirm from a thread of its own, as a dialog would.
  */
-public final class BridgeTest {
-    private static int failures;
-
-    private static void check(boolean ok, String what) {
-        if (!ok) {
-            failures++;
-            System.err.println("FAIL: " + what);
-        }
-    }
-
-    private static boolean logHas(String[] log, String text) {
-        for (String line : log) {
-            if (line.contains(text)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
+public final class BridgeTest extends Checks {
     /** A host as the activity is one, with answers the test sets and the calls it saw. */
     private static final class TestHost implements CmgameInterface.Host {
         volatile boolean music = true;
@@ -79,11 +61,7 @@ public final class BridgeTest {
                 files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
             }
         }
-        if (failures > 0) {
-            System.err.println("bridge: " + failures + " check(s) failed");
-            System.exit(1);
-        }
-        System.out.println("bridge: the game called the Java side and was called back");
+        finish("bridge", "the game called the Java side and was called back");
     }
 
     private static void run(Path dir) throws InterruptedException, IOException {
@@ -101,7 +79,8 @@ public final class BridgeTest {
         String[] log = BridgeNatives.takeLog();
         check(log.length == 2, "two log lines for isMusicEnabled, got " + Arrays.toString(log));
         check(logHas(log, "]>> jni:CmgameInterface::isMusicEnabled() ok"), "found line: " + Arrays.toString(log));
-        check(logHas(log, "]>> jni-java: CmgameInterface::isMusicEnabled finish : false"), "finish line: " + Arrays.toString(log));
+        check(logHas(log, "]>> jni-java: CmgameInterface::isMusicEnabled finish : false"),
+                "finish line: " + Arrays.toString(log));
         host.music = true;
         check(BridgeNatives.isMusicEnabled(), "the host's true arrives as true");
         check(BridgeNatives.isMusicEnabledOnNativeThread(), "a native thread is attached and finds the class");
@@ -118,7 +97,8 @@ public final class BridgeTest {
         check(host.moreGameCalls == 1, "moreGame reached the host once, got " + host.moreGameCalls);
         log = BridgeNatives.takeLog();
         check(logHas(log, "]>> jni:CmgameInterface::moreGame() ok")
-                && logHas(log, "]>> jni-java: CmgameInterface::moreGame finish"), "moreGame lines: " + Arrays.toString(log));
+                && logHas(log, "]>> jni-java: CmgameInterface::moreGame finish"),
+                "moreGame lines: " + Arrays.toString(log));
 
         check("9.8.7-test".equals(BridgeNatives.versionName()), "version name, got " + BridgeNatives.versionName());
         check(BridgeNatives.versionCode() == 90807, "version code, got " + BridgeNatives.versionCode());

@@ -6,25 +6,7 @@ import java.util.Arrays;
  * The bridge library in a Java program without the application's classes: every bridge method is
  * missing. The game must carry on, say so in its log only when logging is on, and not end.
  */
-public final class MissingBridgeTest {
-    private static int failures;
-
-    private static void check(boolean ok, String what) {
-        if (!ok) {
-            failures++;
-            System.err.println("FAIL: " + what);
-        }
-    }
-
-    private static boolean logHas(String[] log, String text) {
-        for (String line : log) {
-            if (line.contains(text)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
+public final class MissingBridgeTest extends Checks {
     public static void main(String[] args) throws Exception {
         Path dir = Files.createTempDirectory("vortex-bridge-missing");
         BridgeNatives.startGame(dir.toString());
@@ -35,7 +17,8 @@ public final class MissingBridgeTest {
         BridgeNatives.exit();
         String[] log = BridgeNatives.takeLog();
         check(log.length == 3, "one line per missing method, got " + Arrays.toString(log));
-        check(logHas(log, "]>> jni: CmgameInterface::isMusicEnabled() not exists"), "isMusicEnabled: " + Arrays.toString(log));
+        check(logHas(log, "]>> jni: CmgameInterface::isMusicEnabled() not exists"),
+                "isMusicEnabled: " + Arrays.toString(log));
         check(logHas(log, "]>> jni: CmgameInterface::moreGame() not exists"), "moreGame: " + Arrays.toString(log));
         check(logHas(log, "]>> jni:CmgameInterface::exit not exists"), "exit: " + Arrays.toString(log));
         check(BridgeNatives.versionName() == null, "no version name");
@@ -53,10 +36,6 @@ public final class MissingBridgeTest {
 
         Files.deleteIfExists(dir.resolve("analytics.jsonl"));
         Files.deleteIfExists(dir);
-        if (failures > 0) {
-            System.err.println("bridge without the Java side: " + failures + " check(s) failed");
-            System.exit(1);
-        }
-        System.out.println("bridge without the Java side: every missing method handled");
+        finish("bridge without the Java side", "every missing method handled");
     }
 }

@@ -218,7 +218,8 @@ int runAnalytics(const ToolOptions& options)
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         rapidjson::Document event;
         event.Parse<rapidjson::kParseIterativeFlag>(line.c_str(), line.size());
-        bool isEvent = !event.HasParseError() && event.IsObject() && event.HasMember("event") && event["event"].IsString();
+        bool isEvent =
+            !event.HasParseError() && event.IsObject() && event.HasMember("event") && event["event"].IsString();
         if (isEvent) {
             add(summary, event);
         } else {
@@ -227,10 +228,11 @@ int runAnalytics(const ToolOptions& options)
         }
     }
     const size_t kShown = 10;
+    const char* name = file.c_str();
     for (size_t i = 0; i < summary.skipped.size() && i < kShown; ++i)
-        std::fprintf(stderr, "vortex-tool: %s:%zu: not an analytics event, skipped\n", file.c_str(), summary.skipped[i]);
+        std::fprintf(stderr, "vortex-tool: %s:%zu: not an analytics event, skipped\n", name, summary.skipped[i]);
     if (summary.skipped.size() > kShown)
-        std::fprintf(stderr, "vortex-tool: %s: %zu more lines skipped\n", file.c_str(), summary.skipped.size() - kShown);
+        std::fprintf(stderr, "vortex-tool: %s: %zu more lines skipped\n", name, summary.skipped.size() - kShown);
     print(file, summary);
     return 0;
 }
