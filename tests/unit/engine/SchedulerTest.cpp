@@ -47,6 +47,38 @@ TEST_F(SchedulerTest, IntervalsDelaysAndRepeats)
     EXPECT_TRUE(node->isScheduled("every frame"));
 }
 
+// An interval that is a whole number of steps fires on exactly every k-th step for as long as it
+// runs: float steps that sum a hair short of the interval must not slip a step, and the remainder
+// carried over must not drift.
+TEST_F(SchedulerTest, IntervalTimersFireOnTheirStepOverManyFramesWithoutDrift)
+{
+    struct Case {
+        float dt;
+        float interval;
+        int stepsPerFire;
+        int steps;
+    };
+    const Case cases[] = {
+        {1.0f / 60, 0.1f, 6, 3600},   // a minute of frames at 60 per second
+        {1.0f / 60, 0.25f, 15, 3600},
+        {1.0f / 60, 1.0f / 3, 20, 3600},
+        {0.1f, 0.3f, 3, 3000},  // three steps of 0.1f sum to less than 0.3f
+        {1.0f / 30, 0.2f, 6, 1800},
+    };
+    for (const Case& c : cases) {
+        Director::getInstance()->reset();
+        Scene* scene = runScene();
+        std::vector<int> fired;
+        int stepIndex = 0;
+        scene->schedule([&](float) { fired.push_back(stepIndex); }, c.interval, "timer");
+        for (stepIndex = 1; stepIndex <= c.steps; ++stepIndex) Director::getInstance()->stepLogic(c.dt);
+        SCOPED_TRACE(testing::Message() << "dt " << c.dt << ", interval " << c.interval);
+        ASSERT_EQ(fired.size(), static_cast<std::size_t>(c.steps / c.stepsPerFire));
+        for (std::size_t i = 0; i < fired.size(); ++i)
+            ASSERT_EQ(fired[i], static_cast<int>(i + 1) * c.stepsPerFire) << "fire " << i;
+    }
+}
+
 TEST_F(SchedulerTest, CallbackGetsElapsedTimeAndOnceFiresOnce)
 {
     Scene* scene = runScene();
