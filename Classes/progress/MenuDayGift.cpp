@@ -6,6 +6,7 @@
 #include "Common/Utils.h"
 #include "Sound.h"
 #include "config/GlobalData.h"
+#include "menus/SceneFlow.h"
 #include "progress/GameData.h"
 #include "core/Director.h"
 #include "scene/Transition.h"
@@ -164,19 +165,10 @@ void MenuDayGift::SetDataVal()
     store->saveData();
 }
 
-Scene* MenuDayGift::hangarScene()
-{
-    // The hangar's own screen comes with its issue; until then the gift screen stays.
-    GAME_ERROR("MenuDayGift: the hangar is not built yet; the gift screen stays");
-    return nullptr;
-}
-
 void MenuDayGift::toHangar()
 {
-    Scene* hangar = hangarScene();
-    if (!hangar) return;
     // Replaced, not pushed: the gift screen is never come back to.
-    Director::getInstance()->replaceScene(TransitionCrossFade::create(0.5f, hangar));
+    SceneFlow::replaceWith(SceneFlow::hangarScene(), SceneFlow::kFade);
 }
 
 // ---- the prompt ----

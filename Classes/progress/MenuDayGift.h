@@ -32,8 +32,6 @@ public:
     // The gift of streak day `day`: days 1 to 7 have one, later days nothing.
     static TDayGift giftOfDay(int day);
 
-    // Where the way on leads: the hangar scene, or null (logged) while the game has none.
-    static engine::Scene* hangarScene();
     // Replaces the running scene with the hangar through a 0.5 s cross-fade.
     static void toHangar();
 

@@ -14,6 +14,9 @@
 #include "progress/GameData.h"
 #include "progress/MenuAchievement.h"
 #include "progress/MenuDayGift.h"
+#include "menus/MenuMapLayer.h"
+#include "menus/SceneFlow.h"
+#include "scene/Menu.h"
 #include "support/LogCapture.h"
 #include "armature/ArmatureDataManager.h"
 #include "audio/AudioEngine.h"
@@ -113,36 +116,98 @@ protected:
     }
 };
 
-TEST_F(ProgressScreensTest, FirstStartShowsTheGiftCollectsItAndGoesOn)
+// A new player from the cover to a level and back: the first gift, the way on to the map (the
+// hangar's stand-in), level 1, and back; one scene on the stack all the way, and the gift saved.
+TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBack)
 {
     GameData* store = GameData::getInstance();
-    // What the cover does when it is tapped: the gift is due on a first start.
-    ASSERT_TRUE(MenuDayGift::displayDayGift());
-    Director::getInstance()->replaceScene(TransitionCrossFade::create(0.5f, MenuDayGift::scene()));
+    const int money = store->getValueToInt("money", 0);
+    runner->tap(Vec2(240, 420));
     runner->step(40);
     MenuDayGift* gift = screen<MenuDayGift>();
-    ASSERT_NE(gift, nullptr);
+    ASSERT_NE(gift, nullptr) << "the first start has a gift";
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     EXPECT_TRUE(ui::findByName(gift, "up21_1")->isVisible());
     shot("daygift.png");
 
-    int money = store->getValueToInt("money", 0);
     runner->tap(centreOf(ui::findByName(gift, "getGiftButton")));
     runner->step(20);
     EXPECT_EQ(store->getValueToInt("money", 0), money + 500);
     shot("daygift_prompt.png");
 
-    testsupport::LogCapture log;
-    runner->tap(Vec2(240, 400));
-    runner->tap(Vec2(240, 400));
+    {
+        testsupport::LogCapture log;
+        runner->tap(Vec2(240, 400));
+        runner->tap(Vec2(240, 400));
+        runner->step(40);
+        EXPECT_EQ(log.count("hangar"), 1u);
+    }
+    MenuMapLayer* map = screen<MenuMapLayer>();
+    ASSERT_NE(map, nullptr) << "the way on leads to the map while the hangar is to come";
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    EXPECT_EQ(map->getUnlockedCount(), 1);
+    shot("map_first.png");
+
+    runner->tap(map->getStartItem()->getParent()->convertToWorldSpace(map->getStartItem()->getPosition()));
     runner->step(2);
-    EXPECT_EQ(log.count("hangar"), 1u);
+    EXPECT_EQ(screen<MenuMapLayer>(), nullptr);
+    EXPECT_EQ(store->getValueToInt("level", 0), 1);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+
+    // The level's way back to the map.
+    runner->tap(Vec2(240, 400));
+    runner->step(40);
+    ASSERT_NE(screen<MenuMapLayer>(), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
     reloadProgress();
     EXPECT_EQ(store->getValueToInt("money", 0), money + 500);
     EXPECT_EQ(store->getValueToInt("day_reward_login_days", 0), 1);
+    EXPECT_EQ(store->getValueToInt("day_reward_last_login", 0), MenuDayGift::truncTime(std::time(nullptr)));
     EXPECT_FALSE(MenuDayGift::displayDayGift()) << "a second start on the same day has no gift";
+}
+
+// A second start on the same day: the cover leads straight on (to the map while the hangar is to come).
+TEST_F(ProgressScreensTest, SameDayStartSkipsTheGift)
+{
+    ASSERT_TRUE(MenuDayGift::displayDayGift());
+    runner->tap(Vec2(240, 420));
+    runner->step(40);
+    EXPECT_EQ(screen<MenuDayGift>(), nullptr);
+    EXPECT_NE(screen<MenuMapLayer>(), nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+}
+
+// A player some levels in: stars on the won levels, the highest open one marked, a chosen level played.
+TEST_F(ProgressScreensTest, MapShowsTheStarsAndStartsTheChosenLevel)
+{
+    GameData* store = GameData::getInstance();
+    store->setValue("max_level", 7);
+    const int grades[] = {3, 2, 3, 1, 2, 3};
+    for (int n = 1; n <= 6; ++n) store->setValue(("level_grade_" + std::to_string(n)).c_str(), grades[n - 1]);
+    store->setValue("enemy", 150);  // an achievement waits to be claimed
+    Director::getInstance()->replaceScene(SceneFlow::mapScene());
+    runner->step(30);
+    MenuMapLayer* map = screen<MenuMapLayer>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getSelectedIndex(), 6);
+    EXPECT_TRUE(map->getAchievementBadge()->isVisible());
+    shot("map_stars.png");
+
+    // A banner over the map when a threshold is crossed there.
+    store->setValue("money", 30000);
+    ASSERT_TRUE(AchievementMgr::getInstance()->judgeAchievement(map, "money"));
+    runner->step(20);
+    shot("map_banner.png");
+
+    runner->tap(MenuMapLayer::cellPosition(3, Size(480, 800)));
+    runner->step(1);
+    EXPECT_EQ(store->getValueToInt("level", 0), 4);
+    testsupport::LogCapture log;
+    runner->tap(map->getStartItem()->getParent()->convertToWorldSpace(map->getStartItem()->getPosition()));
+    runner->step(2);
+    EXPECT_EQ(log.count("level 4"), 1u);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 }
 
 // Back the next day on day 3 of a streak: day 4 is today, the three before are received.
