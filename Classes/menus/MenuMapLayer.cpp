@@ -40,12 +40,7 @@ MenuMapLayer::MenuMapLayer()
     for (int i = 0; i < kLevelCount; ++i) cellPositions.push_back(cellPosition(i, winSize));
 }
 
-Scene* MenuMapLayer::scene()
-{
-    Scene* scene = Scene::create();
-    if (MenuMapLayer* layer = MenuMapLayer::create()) scene->addChild(layer, 1);
-    return scene;
-}
+Scene* MenuMapLayer::scene() { return SceneFlow::sceneWith<MenuMapLayer>(); }
 
 Vec2 MenuMapLayer::cellPosition(int i, const Size& win)
 {

@@ -66,12 +66,7 @@ private:
 
 namespace SceneFlow {
 
-Scene* gameScene()
-{
-    Scene* scene = Scene::create();
-    scene->addChild(StandInGameLayer::create(), 1);
-    return scene;
-}
+Scene* gameScene() { return sceneWith<StandInGameLayer>(); }
 
 Scene* hangarScene()
 {

@@ -6,6 +6,7 @@
 #include "Common/Utils.h"
 #include "Sound.h"
 #include "config/GlobalData.h"
+#include "menus/SceneFlow.h"
 #include "progress/GameData.h"
 #include "actions/InstantActions.h"
 #include "actions/IntervalActions.h"
@@ -43,12 +44,7 @@ void showChild(Node* root, const char* name, bool visible)
 
 }  // namespace
 
-Scene* MenuAchievement::scene()
-{
-    Scene* scene = Scene::create();
-    if (MenuAchievement* layer = MenuAchievement::create()) scene->addChild(layer, 1);
-    return scene;
-}
+Scene* MenuAchievement::scene() { return SceneFlow::sceneWith<MenuAchievement>(); }
 
 bool MenuAchievement::init()
 {

@@ -101,12 +101,7 @@ MenuDayGift::TDayGift MenuDayGift::giftOfDay(int day)
 
 // ---- the screen ----
 
-Scene* MenuDayGift::scene()
-{
-    Scene* scene = Scene::create();
-    if (MenuDayGift* layer = MenuDayGift::create()) scene->addChild(layer, 1);
-    return scene;
-}
+Scene* MenuDayGift::scene() { return SceneFlow::sceneWith<MenuDayGift>(); }
 
 bool MenuDayGift::init()
 {
