@@ -203,10 +203,10 @@ TEST_F(ProgressScreensTest, MapShowsTheStarsAndStartsTheChosenLevel)
     runner->tap(MenuMapLayer::cellPosition(3, Size(480, 800)));
     runner->step(1);
     EXPECT_EQ(store->getValueToInt("level", 0), 4);
-    testsupport::LogCapture log;
     runner->tap(map->getStartItem()->getParent()->convertToWorldSpace(map->getStartItem()->getPosition()));
     runner->step(2);
-    EXPECT_EQ(log.count("level 4"), 1u);
+    EXPECT_EQ(screen<MenuMapLayer>(), nullptr) << "the game scene replaced the map";
+    EXPECT_EQ(store->getValueToInt("level", 0), 4);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 }
 

@@ -153,15 +153,16 @@ TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
     ASSERT_NE(map, nullptr);
     tap(MenuMapLayer::cellPosition(1, Size(480, 800)));
     const Vec2 start = worldOf(map->getStartItem());
-    LogCapture log;
     tap(start);
-    tap(start);
-    step(2);
-    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
-    Scene* game = Director::getInstance()->getRunningScene();
+    Scene* game = Director::getInstance()->getNextScene();
     ASSERT_NE(game, nullptr);
+    tap(start);
+    EXPECT_EQ(Director::getInstance()->getNextScene(), game) << "one game scene, not one a touch";
+    step(2);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), game);
     EXPECT_EQ(runningMap(), nullptr) << "the map was replaced";
-    EXPECT_EQ(log.count("level 2"), 1u) << "one game scene, for the chosen level";
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    EXPECT_EQ(store->getValueToInt("level", 0), 2) << "the game plays the chosen level";
 
     // The game's way back to the map.
     tap(Vec2(240, 400));
@@ -182,10 +183,13 @@ TEST_F(MenuMapLayerTest, BackActsOnceThroughACrossFadeAndKeepsOneScene)
     const Vec2 back = worldOf(map->getBackItem());
     LogCapture log;
     tap(back);
+    Scene* next = Director::getInstance()->getNextScene();
     tap(back);
+    EXPECT_EQ(Director::getInstance()->getNextScene(), next) << "one way out, not one a touch";
     step(1);
     auto* fade = dynamic_cast<TransitionCrossFade*>(Director::getInstance()->getRunningScene());
     ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade, next);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
     seconds(0.6f);
     EXPECT_EQ(log.count("hangar"), 1u);
