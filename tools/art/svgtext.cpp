@@ -264,7 +264,7 @@ bool convert(Fonts& fonts, const std::string& file)
     if (!svg)
         throw Failure{"no <svg> root"};
     std::ostringstream before;
-    doc.save(before, "", pugi::format_raw);
+    doc.save(before, "", pugi::format_raw | pugi::format_no_declaration);
 
     pugi::xml_node defs = svg.child("defs");
     std::map<RunKey, std::string> ids;
@@ -327,10 +327,10 @@ bool convert(Fonts& fonts, const std::string& file)
     }
 
     std::ostringstream after;
-    doc.save(after, "", pugi::format_raw);
+    doc.save(after, "", pugi::format_raw | pugi::format_no_declaration);
     if (after.str() == before.str())
         return false;
-    if (!doc.save_file(file.c_str(), "", pugi::format_raw))
+    if (!doc.save_file(file.c_str(), "", pugi::format_raw | pugi::format_no_declaration))
         throw Failure{"cannot be written"};
     return true;
 }
