@@ -4,7 +4,8 @@
 
 -- Sounds. 101-109 are played by number: 101 boss warning, 102 level won, 103 Ready-Go, 104 level-over
 -- music, 105 button click, 106 generic pick-up, 107 menu music, 108 shield fired, 109 count-down.
--- 2xx effects named by weapons, planes and pick-ups; 3xx music (levels 1-4, 5-8, 9-12, bosses).
+-- 2xx effects named by weapons, planes and pick-ups; 3xx music: six level themes (each in two levels,
+-- see LEVEL) and 310 the bosses'.
 insert into MUSIC (ID, FILENAME, IS_EFFECT) values
   (101, 'boss_warning', 1),
   (102, 'level_won', 1),
@@ -29,6 +30,9 @@ insert into MUSIC (ID, FILENAME, IS_EFFECT) values
   (301, 'music_level1', 0),
   (302, 'music_level2', 0),
   (303, 'music_level3', 0),
+  (304, 'music_level4', 0),
+  (305, 'music_level5', 0),
+  (306, 'music_level6', 0),
   (310, 'music_boss', 0);
 
 -- Frame animations; DURATION is the time each frame is shown. 1-6 player planes, 11-13 wingmen and

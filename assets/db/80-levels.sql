@@ -3,15 +3,15 @@
 
 insert into LEVEL (ID, NAME, MUSIC_ID, BG_GROUP_ID, ENEMY_GROUP_ID) values
   (1, 'Coastline at dawn', 301, 1, 1),
-  (2, 'Desert canyon', 301, 2, 2),
-  (3, 'Frozen sea', 301, 3, 3),
+  (2, 'Desert canyon', 304, 2, 2),
+  (3, 'Frozen sea', 305, 3, 3),
   (4, 'Jungle river', 301, 4, 4),
   (5, 'Naval fleet', 302, 5, 5),
-  (6, 'Night city', 302, 6, 6),
+  (6, 'Night city', 306, 6, 6),
   (7, 'Volcanic ridge', 302, 7, 7),
-  (8, 'Storm front', 302, 8, 8),
-  (9, 'Mountain fortress', 303, 9, 9),
-  (10, 'Upper sky', 303, 10, 10),
+  (8, 'Storm front', 305, 8, 8),
+  (9, 'Mountain fortress', 304, 9, 9),
+  (10, 'Upper sky', 306, 10, 10),
   (11, 'Edge of the Vortex', 303, 11, 11),
   (12, 'Heart of the Vortex', 303, 12, 12);
 insert into LEVEL_BACKGROUND (GROUP_ID, ZORDER, FILENAME) values
