@@ -1,22 +1,28 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "AppDelegate.h"
+#include "CommandLine.h"
+#include "Common/DbHelper.h"
 #include "Common/Utils.h"
 #include "DemoScene.h"
-#include "base/Log.h"
 #include "core/Director.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewDesktop.h"
+#include "platform/ResourceLocator.h"
 
 namespace {
 
-const char* kUsage =
-    "usage: vortex [--data-dir DIR] [--res-dir DIR] [--fullscreen] [--headless] [--frames N]\n"
-    "              [--input FILE] [--screenshot FILE] [--seed N] [--demo] [--version] [--help]\n";
+const char* kAbout = "Vortex, a vertical-scrolling shoot-'em-up. Mouse, keyboard or game controller; see vortex(6).";
+
+// A folder holds the game's resources when its res/ (or the folder itself) has the configuration.
+const std::vector<std::string> kResourceMarkers = {DbConstants::ZipFilePath, DbConstants::DbFilePath};
 
 class DemoApp : public engine::Application {
 public:
@@ -35,13 +41,25 @@ public:
     }
 };
 
-bool parseLong(const char* text, long& out)
+bool parseWhole(const std::string& text, long& out)
 {
     char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (!text[0] || *end) return false;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || v < 0) return false;
     out = v;
     return true;
+}
+
+// A screenshot must be writable before the run starts, not found unwritable after it.
+std::string screenshotProblem(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::path file(path);
+    if (std::filesystem::is_directory(file, ec)) return path + " is a folder";
+    std::filesystem::path folder = file.parent_path();
+    if (!std::filesystem::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
+    if (::access(folder.c_str(), W_OK) != 0) return "the folder " + folder.string() + " cannot be written";
+    return "";
 }
 
 }  // namespace
@@ -49,49 +67,60 @@ bool parseLong(const char* text, long& out)
 int main(int argc, char** argv)
 {
     engine::LaunchOptions options;
-    bool demo = false;
+    bool demo = false, help = false, version = false;
     long seed = -1;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "vortex: %s needs a value\n%s", name, kUsage);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--version") {
-            std::printf("vortex %s\n", VORTEX_VERSION);
-            return 0;
-        } else if (arg == "--data-dir") {
-            options.dataDir = value("--data-dir");
-        } else if (arg == "--res-dir") {
-            options.resourceRoot = value("--res-dir");
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--frames") {
-            if (!parseLong(value("--frames"), options.frames) || options.frames < 0) {
-                std::fprintf(stderr, "vortex: --frames needs a whole number\n");
-                return 2;
-            }
-        } else if (arg == "--input") {
-            options.inputScript = value("--input");
-        } else if (arg == "--screenshot") {
-            options.screenshot = value("--screenshot");
-        } else if (arg == "--seed") {
-            if (!parseLong(value("--seed"), seed) || seed < 0) {
-                std::fprintf(stderr, "vortex: --seed needs a whole number\n");
-                return 2;
-            }
-        } else if (arg == "--demo") {
-            demo = true;
-        } else {
-            std::fprintf(stderr, "vortex: unknown option %s\n%s", arg.c_str(), kUsage);
+    const std::vector<Flag> flags = {
+        {"--data-dir", "DIR", "keep the save file and the other files the game writes in DIR (default: the per-user data folder)",
+         [&](const std::string& v) { options.dataDir = absolutePath(v); return ""; }},
+        {"--res-dir", "DIR", "read the game's resources from DIR, a folder holding res/ (default: beside the program or installed)",
+         [&](const std::string& v) { options.resourceRoot = absolutePath(v); return ""; }},
+        {"--fullscreen", "", "open the window full screen (F11 or Alt+Enter switches while playing)",
+         [&](const std::string&) { options.fullscreen = true; return ""; }},
+        {"--headless", "", "run without a window or sound device, one 1/60 s step per frame (600 frames unless --frames)",
+         [&](const std::string&) { options.headless = true; return ""; }},
+        {"--frames", "N", "stop after N steps of 1/60 s",
+         [&](const std::string& v) { return parseWhole(v, options.frames) ? "" : "needs a whole number"; }},
+        {"--input", "FILE", "feed the timed touches and keys of FILE, one a line, frames in order (docs/input.md)",
+         [&](const std::string& v) { options.inputScript = absolutePath(v); return ""; }},
+        {"--screenshot", "FILE", "write the last frame to FILE as PNG (a window: the whole window)",
+         [&](const std::string& v) { options.screenshot = absolutePath(v); return ""; }},
+        {"--seed", "N", "make the game's random draws repeatable",
+         [&](const std::string& v) { return parseWhole(v, seed) ? "" : "needs a whole number"; }},
+        {"--demo", "", "show the engine's demo scene instead of the game",
+         [&](const std::string&) { demo = true; return ""; }},
+        {"--version", "", "print the version and exit", [&](const std::string&) { version = true; return ""; }},
+        {"--help", "", "print this help and exit", [&](const std::string&) { help = true; return ""; }},
+    };
+
+    std::string error;
+    if (!parseFlags(argc, argv, flags, error)) {
+        std::fprintf(stderr, "vortex: %s\n(vortex --help lists the options)\n", error.c_str());
+        return 2;
+    }
+    if (help) {
+        std::fputs(usageText("vortex", kAbout, flags).c_str(), stdout);
+        return 0;
+    }
+    if (version) {
+        std::printf("vortex %s\n", VORTEX_VERSION);
+        return 0;
+    }
+    if (options.resourceRoot.empty()) {
+        options.resourceRoot = engine::findResourcesBesideProgram({".", VORTEX_INSTALLED_ROOT}, kResourceMarkers);
+        if (options.resourceRoot.empty()) {
+            std::fprintf(stderr, "vortex: the game's resources are neither beside the program (res/) nor installed "
+                                 "(%s/res); name their folder with --res-dir\n", VORTEX_INSTALLED_ROOT);
+            return 2;
+        }
+    } else if (!engine::holdsResources(options.resourceRoot, kResourceMarkers)) {
+        std::fprintf(stderr, "vortex: --res-dir %s: no game resources there (no res/%s)\n",
+                     options.resourceRoot.c_str(), DbConstants::ZipFilePath);
+        return 2;
+    }
+    if (!options.screenshot.empty()) {
+        std::string problem = screenshotProblem(options.screenshot);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "vortex: --screenshot %s: %s\n", options.screenshot.c_str(), problem.c_str());
             return 2;
         }
     }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -13,7 +15,22 @@ namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
+
+// SDL's own order less the drivers that print a page of ALSA errors where the kernel lists no sound
+// card (ALSA, and sndio, which goes through it); a user's SDL_AUDIODRIVER still decides.
+std::string audioDriverOrder()
+{
+    std::string cards;
+    if (FILE* f = std::fopen("/proc/asound/cards", "r")) {
+        char buf[256];
+        std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        cards.assign(buf, n);
+        std::fclose(f);
+    }
+    bool hasCard = cards.find('[') != std::string::npos;
+    return hasCard ? "pulseaudio,alsa,sndio,pipewire,dsp" : "pulseaudio,pipewire,dsp";
 }
+}  // namespace
 
 AudioEngine* AudioEngine::getInstance()
 {
@@ -26,7 +43,10 @@ void AudioEngine::init(bool silent)
     std::lock_guard<std::mutex> lock(_mutex);
     if (_initialised) return;
     _initialised = true;
-    if (silent) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (silent)
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    else if (!SDL_getenv("SDL_AUDIODRIVER"))
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, audioDriverOrder().c_str());
     bool open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
     if (!open && !silent) {
         ENGINE_LOG("AudioEngine: no audio device (%s); playing silently", Mix_GetError());
