@@ -6,7 +6,7 @@
 #include "LoadingLayer.h"
 #include "MobClickCpp.h"
 #include "Settings.h"
-#include "battle/Controls.h"
+#include "Controls.h"
 #include "core/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewDesktop.h"

@@ -8,21 +8,17 @@
 
 #include "AppDelegate.h"
 #include "CommandLine.h"
-#include "Common/DbHelper.h"
 #include "Common/Utils.h"
 #include "DemoScene.h"
+#include "GameResources.h"
 #include "core/Director.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewDesktop.h"
-#include "platform/ResourceLocator.h"
 
 namespace {
 
 const char* kAbout = "Vortex, a vertical-scrolling shoot-'em-up. Mouse, keyboard or game controller; see vortex(6).";
-
-// A folder holds the game's resources when its res/ (or the folder itself) has the configuration.
-const std::vector<std::string> kResourceMarkers = {DbConstants::ZipFilePath, DbConstants::DbFilePath};
 
 class DemoApp : public engine::Application {
 public:
@@ -40,6 +36,20 @@ public:
         return true;
     }
 };
+
+// "WxH", each side at least the window's minimum.
+std::string parseSize(const std::string& text, int& width, int& height)
+{
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+        return "needs a size WIDTHxHEIGHT, e.g. 1280x720";
+    if (w < engine::WindowPlacement::kMinWidth || h < engine::WindowPlacement::kMinHeight || w > 16384 || h > 16384)
+        return "each side must be from " + std::to_string(engine::WindowPlacement::kMinWidth) + " to 16384 pixels";
+    width = w;
+    height = h;
+    return "";
+}
 
 bool parseWhole(const std::string& text, long& out)
 {
@@ -76,6 +86,8 @@ int main(int argc, char** argv)
          [&](const std::string& v) { options.resourceRoot = absolutePath(v); return ""; }},
         {"--fullscreen", "", "open the window full screen (F11 or Alt+Enter switches while playing)",
          [&](const std::string&) { options.fullscreen = true; return ""; }},
+        {"--size", "WxH", "open the window (or the headless frame) at W x H pixels, e.g. 1280x720",
+         [&](const std::string& v) { return parseSize(v, options.width, options.height); }},
         {"--headless", "", "run without a window or sound device, one 1/60 s step per frame (600 frames unless --frames)",
          [&](const std::string&) { options.headless = true; return ""; }},
         {"--frames", "N", "stop after N steps of 1/60 s",
@@ -105,16 +117,9 @@ int main(int argc, char** argv)
         std::printf("vortex %s\n", VORTEX_VERSION);
         return 0;
     }
+    options.resourceRoot = GameResources::locate(options.resourceRoot, error);
     if (options.resourceRoot.empty()) {
-        options.resourceRoot = engine::findResourcesBesideProgram({".", VORTEX_INSTALLED_ROOT}, kResourceMarkers);
-        if (options.resourceRoot.empty()) {
-            std::fprintf(stderr, "vortex: the game's resources are neither beside the program (res/) nor installed "
-                                 "(%s/res); name their folder with --res-dir\n", VORTEX_INSTALLED_ROOT);
-            return 2;
-        }
-    } else if (!engine::holdsResources(options.resourceRoot, kResourceMarkers)) {
-        std::fprintf(stderr, "vortex: --res-dir %s: no game resources there (no res/%s)\n",
-                     options.resourceRoot.c_str(), DbConstants::ZipFilePath);
+        std::fprintf(stderr, "vortex: %s\n", error.c_str());
         return 2;
     }
     if (!options.screenshot.empty()) {
@@ -127,6 +132,7 @@ int main(int argc, char** argv)
     if (options.headless && options.frames < 0) options.frames = 600;
     if (seed >= 0) setRandomSeed(static_cast<uint32_t>(seed));
     engine::GLViewDesktop::setFullscreenRequested(options.fullscreen);
+    engine::GLViewDesktop::setSizeRequested(options.width, options.height);
     if (demo) {
         DemoApp app;
         return app.run(options);

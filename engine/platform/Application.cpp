@@ -56,7 +56,7 @@ int Application::run(const LaunchOptions& options)
 
 int Application::runHeadless()
 {
-    HeadlessRunner runner(true);
+    HeadlessRunner runner(true, _options.width > 0 ? _options.width : 480, _options.height > 0 ? _options.height : 800);
     if (!runner.getView()) return 1;
     runner.setScript(_script);
     if (!applicationDidFinishLaunching()) return 1;

@@ -10,6 +10,7 @@ namespace engine {
 struct LaunchOptions {
     bool headless = false;
     bool fullscreen = false;
+    int width = 0, height = 0;  // the window's (or headless frame's) size in pixels; 0: the default
     long frames = -1;          // logic steps to run (-1: until the director ends)
     std::string inputScript;   // timed touches and keys, see InputScript::parse
     std::string screenshot;    // PNG of the last frame (a window's: the whole window)

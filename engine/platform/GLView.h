@@ -43,9 +43,9 @@ public:
     Vec2 frameToDesign(float px, float py) const;
     Vec2 designToFrame(const Vec2& p) const;
 
-    // The pointer's arrow; views without one ignore this. The game hides it while a level plays.
-    virtual void setCursorVisible(bool visible) {}
-    virtual bool isCursorVisible() const { return false; }
+    // The pointer's arrow (views without one only keep the wish). Hidden while a level plays.
+    virtual void setCursorVisible(bool visible) { _cursorVisible = visible; }
+    bool isCursorVisible() const { return _cursorVisible; }
     // The frame loop has ended: a view keeps what should outlive the run (the desktop window its place).
     virtual void end() {}
 
@@ -60,6 +60,7 @@ protected:
 
     Size _design{480, 800};
     ResolutionPolicy _policy = ResolutionPolicy::ShowAll;
+    bool _cursorVisible = true;
     std::unique_ptr<Renderer> _renderer;
 };
 

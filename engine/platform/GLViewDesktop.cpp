@@ -17,6 +17,7 @@ namespace engine {
 
 namespace {
 bool g_fullscreenRequested = false;
+int g_widthRequested = 0, g_heightRequested = 0;
 constexpr Uint32 kFullscreen = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP;
 
 std::string placementFile() { return FileUtils::getInstance()->getWritablePath() + WindowPlacement::kFileName; }
@@ -98,6 +99,12 @@ float axisValue(Sint16 v) { return v < 0 ? v / 32768.0f : v / 32767.0f; }
 
 void GLViewDesktop::setFullscreenRequested(bool on) { g_fullscreenRequested = on; }
 
+void GLViewDesktop::setSizeRequested(int width, int height)
+{
+    g_widthRequested = width;
+    g_heightRequested = height;
+}
+
 GLViewDesktop* GLViewDesktop::create(const std::string& title, int width, int height, bool fullscreen)
 {
     auto* view = new GLViewDesktop;
@@ -135,15 +142,19 @@ bool GLViewDesktop::init(const std::string& title, int width, int height, bool f
     if (!_controllersReady) ENGINE_LOG("GLViewDesktop: no game controller support: %s", SDL_GetError());
 
     WindowPlacement saved = loadPlacement();
-    if (saved.width > 0) {
+    bool sized = g_widthRequested > 0 && g_heightRequested > 0;  // a plain window of that size
+    if (sized) {
+        width = g_widthRequested;
+        height = g_heightRequested;
+    } else if (saved.width > 0) {
         width = saved.width;
         height = saved.height;
     }
     int x = saved.positioned ? saved.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     int y = saved.positioned ? saved.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen || g_fullscreenRequested || saved.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (saved.maximised) flags |= SDL_WINDOW_MAXIMIZED;
+    if (fullscreen || g_fullscreenRequested || (saved.fullscreen && !sized)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (saved.maximised && !sized) flags |= SDL_WINDOW_MAXIMIZED;
     _window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (!_window) {
         ENGINE_LOG("GLViewDesktop: cannot open a window: %s", SDL_GetError());
@@ -228,9 +239,11 @@ void GLViewDesktop::setFullscreen(bool on)
 
 bool GLViewDesktop::isFullscreen() const { return _window && (SDL_GetWindowFlags(_window) & kFullscreen); }
 
-void GLViewDesktop::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
-
-bool GLViewDesktop::isCursorVisible() const { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+void GLViewDesktop::setCursorVisible(bool visible)
+{
+    GLView::setCursorVisible(visible);
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 bool GLViewDesktop::setIcon(const std::string& file)
 {

@@ -25,6 +25,9 @@ public:
     bool isMinimised() const override { return _minimised; }
     // The next window created opens full screen (the game's own creation call stays unchanged).
     static void setFullscreenRequested(bool on);
+    // The next window created opens at this size (pixels), over the size it asks for and the one kept
+    // from the last run; 0 x 0 takes those back.
+    static void setSizeRequested(int width, int height);
     // The whole window as the player sees it, frame included.
     SDL_Surface* readPixels() const override;
     SDL_Window* getWindow() const { return _window; }
@@ -32,7 +35,6 @@ public:
     void setFullscreen(bool on);
     bool isFullscreen() const;
     void setCursorVisible(bool visible) override;
-    bool isCursorVisible() const override;
     // The window's icon from an image file found through FileUtils. False (and a log line) when it
     // cannot be read.
     bool setIcon(const std::string& file);

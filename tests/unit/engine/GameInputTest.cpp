@@ -6,6 +6,9 @@
 
 #include "core/EventDispatcher.h"
 #include "core/GameInput.h"
+#include "platform/HeadlessRunner.h"
+#include "platform/GLView.h"
+#include "scene/PlayInput.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -135,7 +138,7 @@ TEST_F(GameInputTest, AFingerCancelledByASceneChangeComesDownOnTheNextScene)
     Director::getInstance()->replaceScene(second);
     moves.clear();
     step(3);
-    EXPECT_EQ(log, (std::vector<std::string>{"key left", "first:began 1000", "second:began 1000"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"key left", "first:began 1000", "first:cancelled", "second:began 1000"}));
     EXPECT_EQ(moves.size(), 3u) << "the finger keeps moving on the new scene";
 }
 
@@ -197,6 +200,47 @@ TEST_F(GameInputTest, StickSteersInProportionPastItsDeadZoneAndAnUnpluggedPadLet
     Director::getInstance()->reset();
     expectNear(input()->getDirection(), Vec2(0, 0), "reset lets go of everything");
     EXPECT_FALSE(input()->isSteering());
+}
+
+// The play layer's marker: steering, a hidden arrow and its actions only while its scene runs.
+TEST_F(GameInputTest, PlayInputSteersHidesTheArrowAndHearsActionsOnlyWhileOnScreen)
+{
+    HeadlessRunner runner(true);
+    GLView* view = Director::getInstance()->getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    input()->bindKey(KeyCode::K, "killer");
+    std::vector<std::string> heard;
+    Scene* game = Scene::create();
+    listeningNode(game, "game");
+    game->addChild(PlayInput::create([&](const std::string& a) { heard.push_back(a); }));
+    Director::getInstance()->runWithScene(game);
+    runner.step(1);
+    EXPECT_TRUE(input()->isSteering());
+    EXPECT_FALSE(view->isCursorVisible());
+    input()->keyChanged(KeyCode::K, true);
+    input()->keyChanged(KeyCode::K, false);
+    EXPECT_EQ(heard, std::vector<std::string>{"killer"});
+
+    // A pause scene pushed over the game: no steering, the arrow back, actions not heard by the game.
+    input()->keyChanged(KeyCode::Up, true);
+    runner.step(1);
+    EXPECT_TRUE(input()->isFingerDown());
+    Director::getInstance()->pushScene(Scene::create());
+    runner.step(1);
+    EXPECT_FALSE(input()->isSteering());
+    EXPECT_FALSE(input()->isFingerDown());
+    EXPECT_TRUE(view->isCursorVisible());
+    input()->keyChanged(KeyCode::K, true);
+    input()->keyChanged(KeyCode::K, false);
+    EXPECT_EQ(heard.size(), 1u);
+
+    Director::getInstance()->popScene();
+    runner.step(1);
+    EXPECT_TRUE(input()->isSteering());
+    EXPECT_TRUE(input()->isFingerDown()) << "Up is still held";
+    EXPECT_FALSE(view->isCursorVisible());
+    input()->keyChanged(KeyCode::K, true);
+    EXPECT_EQ(heard, (std::vector<std::string>{"killer", "killer"}));
 }
 
 }  // namespace

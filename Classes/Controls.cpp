@@ -1,4 +1,4 @@
-#include "battle/Controls.h"
+#include "Controls.h"
 
 #include "core/GameInput.h"
 

@@ -5,8 +5,8 @@ class GameInput;
 }
 
 // The game's controls beside the finger: the named actions keys and controller buttons raise during
-// a level (docs/input.md). The battle layer listens for them with an engine::EventListenerAction and
-// turns steering on while it is on screen.
+// a level (docs/input.md). The game scene hears them through an engine::PlayInput on its play layer,
+// which also turns steering on while the level is on screen.
 namespace Controls {
 
 constexpr const char* kKiller = "killer";
