@@ -10,6 +10,7 @@ packages=(
   libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip
+  desktop-file-utils appstream groff-base   # the tests validate the desktop entry, the metainfo, the manual pages
   default-jdk-headless   # the Java bridge tests load the game library into a Java VM
 )
 
