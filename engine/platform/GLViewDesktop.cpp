@@ -233,6 +233,12 @@ void GLViewDesktop::setFullscreen(bool on)
     notePlacement();
     if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         ENGINE_LOG("GLViewDesktop: cannot %s full screen: %s", on ? "enter" : "leave", SDL_GetError());
+    // Back in a window, its own size and place at once: the window system's answer may come late,
+    // after sizes of the full screen still queued.
+    if (!on && _windowed.width > 0 && !(SDL_GetWindowFlags(_window) & SDL_WINDOW_MAXIMIZED)) {
+        SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
+        if (_windowed.positioned) SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+    }
     _renderer->updateOutputSize();
     Director::getInstance()->invalidateTransforms();
 }

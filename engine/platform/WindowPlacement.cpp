@@ -89,8 +89,11 @@ WindowPlacement WindowPlacement::fittedTo(const std::vector<Rect>& displays) con
     WindowPlacement p = *this;
     if (displays.empty()) return p;
     const Rect* home = &displays.front();
+    p.width = std::max(kMinWidth, p.width);
+    p.height = std::max(kMinHeight, p.height);
     if (p.positioned) {
-        Rect window(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height));
+        Rect window(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.width),
+                    static_cast<float>(p.height));
         const Rect* found = nullptr;
         for (const Rect& d : displays)
             if (overlap(window, d, true) >= kGrip && overlap(window, d, false) >= kGrip) {

@@ -41,3 +41,15 @@ foreach(check desktop_entry metainfo)
   endif()
   set_tests_properties(${check}_valid PROPERTIES LABELS desktop)
 endforeach()
+
+# A real window on a virtual display: the letterbox, fingers, keys, full screen, the kept placement.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME desktop_window
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:unit_tests> --gtest_filter=DesktopWindow.*)
+  # Skipped inside would mean no window was tried.
+  set_tests_properties(desktop_window PROPERTIES FAIL_REGULAR_EXPRESSION "SKIPPED" LABELS desktop)
+else()
+  add_test(NAME desktop_window COMMAND sh -c "echo 'skipped: xvfb-run is not installed (scripts/install-deps.sh)'; exit 77")
+  set_tests_properties(desktop_window PROPERTIES SKIP_RETURN_CODE 77 LABELS desktop)
+endif()
