@@ -3,13 +3,16 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/RefPtr.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "core/GameInput.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewDesktop.h"
@@ -168,6 +171,62 @@ TEST_F(DesktopWindow, LetterboxesMapsFingersTogglesFullScreenAndKeepsItsPlace)
     RefPtr<GLViewDesktop> again(open());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->getFrameSize(), Size(800, 450));
+}
+
+// A controller plugged in while the game runs: SDL's virtual joystick, typed as a game controller.
+TEST_F(DesktopWindow, AControllerPluggedInSteersRaisesActionsAndLetsGoWhenUnplugged)
+{
+    RefPtr<GLViewDesktop> view(open());
+    ASSERT_TRUE(view);
+    GameInput* input = Director::getInstance()->getGameInput();
+    input->bindButton(GamepadButton::A, "killer");
+    Scene* scene = Scene::create();
+    std::vector<std::string> heard;
+    auto* actions = EventListenerAction::create();
+    actions->onAction = [&](const std::string& a, Event*) { heard.push_back(a); };
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode k, Event*) { heard.push_back(std::string("key ") + keyCodeName(k)); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(actions, scene);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->stepLogic(1.0f / 60);
+
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Vortex test pad";
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    auto pump = [&] {
+        for (int i = 0; i < 3; ++i) view->pollEvents();
+    };
+    pump();
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    pump();
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, SDL_PRESSED);
+    pump();
+    EXPECT_EQ(heard, (std::vector<std::string>{"killer", "key back"}));
+
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    pump();
+    EXPECT_NEAR(input->getDirection().x, 1, 1e-3);
+    EXPECT_NEAR(input->getDirection().y, 0, 1e-3);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // pushed towards the player: down
+    pump();
+    EXPECT_NEAR(input->getDirection().y, -1, 1e-3);
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    pump();
+    EXPECT_EQ(input->getDirection(), Vec2()) << "an unplugged pad steers no more";
 }
 
 }  // namespace
