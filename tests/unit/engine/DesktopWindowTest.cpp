@@ -173,6 +173,24 @@ TEST_F(DesktopWindow, LetterboxesMapsFingersTogglesFullScreenAndKeepsItsPlace)
     EXPECT_EQ(again->getFrameSize(), Size(800, 450));
 }
 
+// A kept placement that cannot be used is logged and the window opens as the game asks.
+TEST_F(DesktopWindow, AnUnusablePlacementOpensTheDefaultWindow)
+{
+    for (const char* kept : {"{\"width\": 800", "{\"width\": -5, \"height\": 450}", "{\"x\": 90000, \"y\": 90000, "
+                                                                                       "\"width\": 640, \"height\": 480}"}) {
+        ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(kept, dataDir_ + "/window.json"));
+        RefPtr<GLViewDesktop> view(open());
+        ASSERT_TRUE(view) << kept;
+        Size want = std::string(kept).find("90000") != std::string::npos ? Size(640, 480) : Size(432, 720);
+        EXPECT_TRUE(settlesAt(view.get(), want)) << kept;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(view->getWindow(), &x, &y);
+        EXPECT_LT(x, 1920) << kept << ": a place off every display is dropped";
+        EXPECT_LT(y, 1080) << kept;
+        Director::getInstance()->setOpenGLView(nullptr);
+    }
+}
+
 // A controller plugged in while the game runs: SDL's virtual joystick, typed as a game controller.
 TEST_F(DesktopWindow, AControllerPluggedInSteersRaisesActionsAndLetsGoWhenUnplugged)
 {
