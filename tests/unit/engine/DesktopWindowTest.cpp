@@ -18,6 +18,7 @@
 #include "platform/GLViewDesktop.h"
 #include "platform/WindowPlacement.h"
 #include "renderer/Renderer.h"
+#include "scene/ClippingNode.h"
 #include "scene/LayerColor.h"
 #include "support/EngineTest.h"
 
@@ -25,7 +26,7 @@ using namespace engine;
 
 namespace {
 
-const Color4B kFrame(1, 2, 3, 255), kRed(255, 0, 0, 255);
+const Color4B kFrame(1, 2, 3, 255), kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255);
 
 Color4B pixel(SDL_Surface* s, int x, int y)
 {
@@ -103,6 +104,10 @@ TEST_F(DesktopWindow, LetterboxesMapsFingersTogglesFullScreenAndKeepsItsPlace)
     view->getRenderer()->setFrameColor(kFrame);
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(kRed));
+    // A clipping node draws through the window's renderer's own path (off-screen targets where it can).
+    ClippingNode* clip = ClippingNode::create(LayerColor::create(Color4B(255, 255, 255, 255), 160, 160));
+    clip->addChild(LayerColor::create(kGreen));
+    scene->addChild(clip);
     std::vector<Vec2> touches;
     auto* l = EventListenerTouchOneByOne::create();
     l->onTouchBegan = [&](Touch* t, Event*) {
@@ -121,6 +126,14 @@ TEST_F(DesktopWindow, LetterboxesMapsFingersTogglesFullScreenAndKeepsItsPlace)
     EXPECT_EQ(pixel(shot, 700, 225), kFrame);
     EXPECT_EQ(pixel(shot, 400, 225), kRed);
     EXPECT_EQ(pixel(shot, 270, 10), kRed);
+    for (const Vec2& p : {Vec2(80, 80), Vec2(10, 150), Vec2(150, 10)}) {
+        Vec2 f = view->designToFrame(p);
+        EXPECT_EQ(pixel(shot, static_cast<int>(f.x), static_cast<int>(f.y)), kGreen) << p.x << ", " << p.y;
+    }
+    for (const Vec2& p : {Vec2(200, 80), Vec2(80, 200)}) {
+        Vec2 f = view->designToFrame(p);
+        EXPECT_EQ(pixel(shot, static_cast<int>(f.x), static_cast<int>(f.y)), kRed) << p.x << ", " << p.y;
+    }
     SDL_FreeSurface(shot);
 
     // A finger in the middle of the window is the middle of the design area.
