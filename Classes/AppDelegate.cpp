@@ -43,8 +43,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     if (!prepareDirector()) return false;
     Director::getInstance()->runWithScene(LoadingLayer::scene());
 
-    MobClickCppDelegate::getInstance()->schedule();
-    MobClickCpp::start(Settings::getAnalyticsAppKey(), "0");
+    startAnalytics();
     TestinCrashHelper::initTestinAgent(Settings::getCrashAppKey(), "default");
     TestinCrashHelper::setLocalDebug(true);
     return true;
@@ -53,11 +52,11 @@ bool AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationDidEnterBackground()
 {
     Director::getInstance()->stopAnimation();
-    MobClickCpp::applicationDidEnterBackground();
+    umeng::MobClickCpp::applicationDidEnterBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
     Director::getInstance()->startAnimation();
-    MobClickCpp::applicationWillEnterForeground();
+    umeng::MobClickCpp::applicationWillEnterForeground();
 }
