@@ -1,6 +1,7 @@
 // `vortex --weapon ID`: one weapon of the database firing from the plane that carries it, over a
 // level background, at a target plane that the finger (the mouse) moves. Bullets that hit the
-// target explode on it; body boxes are outlined.
+// target explode on it. Space outlines the body boxes, Left and Right step through the weapons of
+// the database, Escape quits.
 
 #include <cstdio>
 #include <string>
@@ -12,6 +13,8 @@
 #include "actions/Animate.h"
 #include "actions/InstantActions.h"
 #include "actions/IntervalActions.h"
+#include "armature/Armature.h"
+#include "armature/ArmatureAnimation.h"
 #include "base/Macros.h"
 #include "config/GlobalData.h"
 #include "core/Director.h"
@@ -65,6 +68,7 @@ bool gradesHold(const std::vector<std::vector<int>*>& grades, int id)
 struct Carrier {
     const TAircraftData* record = nullptr;
     int kind = Aircraft::KIND_PLAYER;
+    const TBossData* boss = nullptr;  // drawn by its armature
 };
 
 // The plane that carries weapon `id` in the data; for a weapon no plane carries, a player's plane
@@ -87,12 +91,22 @@ Carrier carrierOf(int id, bool upward)
                     for (const std::vector<int>& grade : *grades)
                         for (int b : grade)
                             if (b == id && g->getEnemyData(boss->aircraftId))
-                                return {g->getEnemyData(boss->aircraftId), Aircraft::KIND_NONE};
+                                return {g->getEnemyData(boss->aircraftId), Aircraft::KIND_NONE, boss};
     for (const TLevelData* level : g->levelList)
         for (const TLevelEnemyData& e : level->enemies)
             if (e.bulletId == id && g->getEnemyData(e.enemyId)) return {g->getEnemyData(e.enemyId), Aircraft::KIND_ENEMY};
     if (upward) return {g->playerList.empty() ? nullptr : g->playerList.front(), Aircraft::KIND_PLAYER};
     return {g->enemyList.empty() ? nullptr : g->enemyList.front(), Aircraft::KIND_ENEMY};
+}
+
+// The weapon `step` places after `id` in the database's order, wrapping round.
+int neighbourOf(int id, int step)
+{
+    const std::vector<TBulletData*>& list = GlobalData::getInstance()->bulletList;
+    const int n = static_cast<int>(list.size());
+    for (int i = 0; i < n; ++i)
+        if (list[static_cast<std::size_t>(i)]->id == id) return list[static_cast<std::size_t>(((i + step) % n + n) % n)]->id;
+    return id;
 }
 
 class WeaponViewerLayer : public Layer, public IBattleLayer, public IBulletUseUpListener {
@@ -163,6 +177,7 @@ public:
             }
             shooter->setPosition(firing);
             addChild(shooter, kind == Aircraft::KIND_ENEMY ? 1500 : 3500);
+            if (found.boss) showBoss(*found.boss);
         }
         shooter->setOtherSidePlane(&targets);
         if (!arm()) {
@@ -180,11 +195,48 @@ public:
         label->setPosition(240, 760);
         addChild(label, 9100);
 
+        EventDispatcher* events = Director::getInstance()->getEventDispatcher();
         auto* touches = EventListenerTouchOneByOne::create(this, &WeaponViewerLayer::onTouchBegan,
                                                            &WeaponViewerLayer::onTouchMoved, nullptr, nullptr, true);
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+        events->addEventListenerWithSceneGraphPriority(touches, this);
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyPressed = [this](KeyCode key, Event*) { onKey(key); };
+        events->addEventListenerWithSceneGraphPriority(keys, this);
         scheduleUpdate();
         return true;
+    }
+
+    // The boss's own picture is its armature; its plane record has none worth showing.
+    void showBoss(const TBossData& boss)
+    {
+        armature::Armature* body = armature::Armature::create(boss.armatureName);
+        if (!body) return;
+        const TArmatureData* a = nullptr;
+        for (const TArmatureData* candidate : GlobalData::getInstance()->armatureList)
+            if (candidate->name == boss.armatureName) a = candidate;
+        if (a && !a->defaultAction.empty()) body->getAnimation()->play(a->defaultAction);
+        body->setPosition(shooter->getPosition());
+        addChild(body, 1300);
+    }
+
+    void onKey(KeyCode key)
+    {
+        if (key == KeyCode::Space) {
+            outlines = !outlines;
+            if (!outlines) {
+                overlay->begin();
+                overlay->end();
+            }
+        } else if (key == KeyCode::Left || key == KeyCode::Right) {
+            const int next = neighbourOf(record->id, key == KeyCode::Left ? -1 : 1);
+            std::string error;
+            if (Scene* scene = weaponViewerScene(next, error))
+                Director::getInstance()->replaceScene(scene);
+            else
+                std::fprintf(stderr, "vortex --weapon %d: %s\n", next, error.c_str());
+        } else if (key == KeyCode::Back) {
+            Director::getInstance()->end();
+        }
     }
 
     // A new weapon on the shooter; the last one finishes its bullets and goes.
@@ -214,6 +266,7 @@ public:
         for (BulletGroup* w : weapons)
             for (GameObject* b : w->getObjects())
                 if (b->isVisible() && body.intersectsRect(b->getBodyBox())) w->blast(static_cast<Bullet*>(b));
+        if (!outlines) return;
         overlay->begin();
         overlay->drawAll(this);
         if (leader) overlay->drawAll(leader);
@@ -258,6 +311,7 @@ private:
     Vector<BulletGroup*> weapons;
     std::vector<BulletGroup*> leaving;
     bool rearm = false;
+    bool outlines = false;
 };
 
 }  // namespace
