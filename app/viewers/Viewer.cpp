@@ -16,11 +16,13 @@
 namespace {
 
 const Viewer kViewers[] = {
-    {"--weapon", "--weapon ID   one weapon firing; the mouse moves its target", &weaponViewerScene},
+    {"--weapon", "--weapon ID   one weapon firing; the mouse moves its target, Space outlines bodies,\n"
+                 "                Left/Right step through the weapons, Escape quits", &weaponViewerScene},
 };
 
-// What the loading screen loads over several frames, here at once.
-bool loadGameData(std::string& error)
+}  // namespace
+
+bool loadViewerData(std::string& error)
 {
     if (!GlobalData::getInstance()->initialize()) {
         error = "the configuration database could not be loaded (see the lines above)";
@@ -35,6 +37,8 @@ bool loadGameData(std::string& error)
     return true;
 }
 
+namespace {
+
 class ViewerApp : public engine::Application {
 public:
     ViewerApp(const Viewer& v, int i) : viewer(v), id(i) {}
@@ -43,7 +47,7 @@ public:
     {
         if (!AppDelegate::prepareDirector()) return false;
         std::string error;
-        engine::Scene* scene = loadGameData(error) ? viewer.scene(id, error) : nullptr;
+        engine::Scene* scene = loadViewerData(error) ? viewer.scene(id, error) : nullptr;
         if (!scene) {
             std::fprintf(stderr, "vortex %s %d: %s\n", viewer.flag, id, error.c_str());
             status = 2;
