@@ -6,6 +6,7 @@
 #include "base/Types.h"
 #include "planes/PlaneList.h"
 
+class Aircraft;
 class BulletGroup;
 
 // What planes and weapons ask of the layer the battle is fought on. The battle layer implements it;
@@ -21,6 +22,11 @@ public:
     virtual void removeBullet(BulletGroup* group) = 0;
     // A bullet hit something at `position`: play its explosion frames, `dura` seconds per frame.
     virtual void addBlast(const engine::Vec2& position, const std::vector<std::string>& frames, float dura) = 0;
+    // A plane exploded: a pooled explosion scaled to `size` at `position`.
+    virtual void addBlast(const engine::Size& size, const engine::Vec2& position,
+                          const std::vector<std::string>& frames, float dura) = 0;
+    // A plane exploded or finished its track: take it out of play.
+    virtual void destoryPlane(Aircraft* plane) = 0;
 
     // The player's planes and the enemy planes; weapons aim at these lists (by reference, so
     // planes added later are seen).

@@ -290,6 +290,9 @@ public:
         blast->runAction(Sequence::create({Animate::create(Animation::createWithSpriteFrames(shown, dura)),
                                            CallFuncN::create([](Node* n) { n->removeFromParent(); })}));
     }
+    // The viewer's planes neither explode nor leave.
+    void addBlast(const Size&, const Vec2&, const std::vector<std::string>&, float) override {}
+    void destoryPlane(Aircraft*) override {}
     PlaneList& getMyPlanes() override { return targets; }
     PlaneList& getEnemyPlanes() override { return targets; }
 

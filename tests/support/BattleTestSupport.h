@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Macros.h"
@@ -63,12 +64,20 @@ public:
     {
         blasts.push_back({position, frames, dura});
     }
+    void addBlast(const engine::Size& size, const engine::Vec2& position, const std::vector<std::string>& frames,
+                  float dura) override
+    {
+        planeBlasts.push_back({size, {position, frames, dura}});
+    }
+    void destoryPlane(Aircraft* plane) override { destroyed.push_back(plane); }
     PlaneList& getMyPlanes() override { return myPlanes; }
     PlaneList& getEnemyPlanes() override { return enemyPlanes; }
 
     std::vector<BulletGroup*> added;
     std::vector<BulletGroup*> removed;
     std::vector<Blast> blasts;
+    std::vector<std::pair<engine::Size, Blast>> planeBlasts;
+    std::vector<Aircraft*> destroyed;
     PlaneList myPlanes;
     PlaneList enemyPlanes;
 };
