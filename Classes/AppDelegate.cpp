@@ -22,7 +22,7 @@ void AppDelegate::initGLContextAttrs()
     GAME_LOG("context: r%d g%d b%d a%d depth %d stencil %d", a.red, a.green, a.blue, a.alpha, a.depth, a.stencil);
 }
 
-bool AppDelegate::applicationDidFinishLaunching()
+bool AppDelegate::prepareDirector()
 {
     Director* director = Director::getInstance();
     GLViewDesktop* window = nullptr;
@@ -40,8 +40,13 @@ bool AppDelegate::applicationDidFinishLaunching()
     FileUtils::getInstance()->addSearchPath("res");
     if (window) window->setIcon(AssetNames::kWindowIcon);
     Controls::install(director->getGameInput());
+    return true;
+}
 
-    director->runWithScene(LoadingLayer::scene());
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    if (!prepareDirector()) return false;
+    Director::getInstance()->runWithScene(LoadingLayer::scene());
 
     startAnalytics();
     TestinCrashHelper::initTestinAgent(Settings::getCrashAppKey(), "default");

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "Common/Utils.h"
 #include "DemoScene.h"
 #include "GameResources.h"
+#include "viewers/Viewer.h"
 #include "core/Director.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
@@ -51,6 +53,21 @@ std::string parseSize(const std::string& text, int& width, int& height)
     return "";
 }
 
+// A viewer's help line, "--weapon ID   what it shows ..." over several lines, as one line.
+std::string viewerHelp(const Viewer& v, const std::string& value)
+{
+    std::string usage = v.usage, out;
+    std::size_t start = usage.find_first_not_of(' ', std::string(v.flag).size() + 1 + value.size());
+    bool space = false;
+    for (std::size_t i = start == std::string::npos ? usage.size() : start; i < usage.size(); ++i) {
+        bool blank = usage[i] == ' ' || usage[i] == '\n';
+        if (blank && !space) out += ' ';
+        if (!blank) out += usage[i];
+        space = blank;
+    }
+    return out;
+}
+
 bool parseWhole(const std::string& text, long& out)
 {
     char* end = nullptr;
@@ -79,7 +96,9 @@ int main(int argc, char** argv)
     engine::LaunchOptions options;
     bool demo = false, help = false, version = false;
     long seed = -1;
-    const std::vector<Flag> flags = {
+    const Viewer* viewer = nullptr;
+    long viewerId = 0;
+    std::vector<Flag> flags = {
         {"--data-dir", "DIR", "keep the save file and the other files the game writes in DIR (default: the per-user data folder)",
          [&](const std::string& v) { options.dataDir = absolutePath(v); return ""; }},
         {"--res-dir", "DIR", "read the game's resources from DIR, a folder holding res/ (default: beside the program or installed)",
@@ -103,6 +122,14 @@ int main(int argc, char** argv)
         {"--version", "", "print the version and exit", [&](const std::string&) { version = true; return ""; }},
         {"--help", "", "print this help and exit", [&](const std::string&) { help = true; return ""; }},
     };
+    // The designers' viewers, each showing one piece of the game's data (with --headless --frames N
+    // --screenshot FILE for a picture).
+    for (const Viewer* v : allViewers())
+        flags.push_back({v->flag, "ID", viewerHelp(*v, "ID"), [&, v](const std::string& id) {
+                             viewer = v;
+                             bool whole = parseWhole(id, viewerId) && viewerId <= INT_MAX;
+                             return whole ? "" : "needs a whole-number id";
+                         }});
 
     std::string error;
     if (!parseFlags(argc, argv, flags, error)) {
@@ -133,6 +160,7 @@ int main(int argc, char** argv)
     if (seed >= 0) setRandomSeed(static_cast<uint32_t>(seed));
     engine::GLViewDesktop::setFullscreenRequested(options.fullscreen);
     engine::GLViewDesktop::setSizeRequested(options.width, options.height);
+    if (viewer) return runViewer(*viewer, static_cast<int>(viewerId), options);
     if (demo) {
         DemoApp app;
         return app.run(options);
