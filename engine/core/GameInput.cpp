@@ -8,6 +8,10 @@
 namespace engine {
 
 namespace {
+// Held keys and buttons are bits of one word each.
+static_assert(static_cast<unsigned>(KeyCode::W) < 32, "every KeyCode must fit the held-keys word");
+static_assert(static_cast<unsigned>(GamepadButton::DpadRight) < 32, "every button must fit the held-buttons word");
+
 unsigned buttonBit(GamepadButton b) { return 1u << static_cast<unsigned>(b); }
 
 Vec2 dpadDirection(unsigned buttons)

@@ -44,7 +44,8 @@ private:
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 // Keys the engine hears. Escape and Backspace reach keyboard listeners as Back (the device back key);
-// the input layer sees them as themselves, so they can also be bound to actions.
+// the input layer sees them as themselves, so they can also be bound to actions. New keys go before W,
+// which stays last (GameInput keeps the held keys as bits of one word).
 enum class KeyCode { Unknown, Back, Menu, Enter, Space, Left, Right, Up, Down, P, Escape, Backspace, A, D, K, L, S, W };
 
 // Lower-case names ("left", "space", "escape", "k"), as input scripts write them; "" for Unknown.
