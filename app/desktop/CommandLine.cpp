@@ -7,6 +7,7 @@ bool parseFlags(int argc, char** argv, const std::vector<Flag>& flags, std::stri
 {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], inlineValue;
+        if (arg == "-h") arg = "--help";  // the short form everyone tries
         bool hasInline = false;
         std::size_t eq = arg.find('=');
         if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {

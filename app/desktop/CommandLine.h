@@ -5,7 +5,7 @@
 #include <vector>
 
 // The program's flags as a table: each flag's name, value and one line of help, and what it does.
-// --help prints the table, one flag a line; a flag takes its value as the next word or after "=".
+// --help (or -h) prints the table, one flag a line; a flag takes its value as the next word or after "=".
 struct Flag {
     std::string name;   // "--frames"
     std::string value;  // what the value is called in the help ("N"); empty for a switch

@@ -28,6 +28,7 @@ foreach(flag "--data-dir DIR" "--res-dir DIR" "--fullscreen" "--size WxH" "--hea
   string(APPEND help_lines "\n  ${flag}  [^\n]+")
 endforeach()
 expect(help 0 "^usage: vortex \\[OPTION\\]\\.\\.\\.\n[^\n]+\n${help_lines}\n$" ${GAME} --help)
+expect(short_help 0 "^usage: vortex" ${GAME} -h)
 expect(version 0 "^vortex [0-9]+\\.[0-9]+\\.[0-9]+\n$" ${GAME} --version)
 expect(tool_version 0 "^vortex-tool [0-9]+\\.[0-9]+\\.[0-9]+\n$" ${TOOL} --version)
 expect(unknown_flag 2 "unknown option --bogus" ${GAME} --bogus)
