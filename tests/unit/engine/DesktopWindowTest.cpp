@@ -21,20 +21,13 @@
 #include "scene/ClippingNode.h"
 #include "scene/LayerColor.h"
 #include "support/EngineTest.h"
+#include "support/SurfacePixel.h"
 
 using namespace engine;
 
 namespace {
 
 const Color4B kFrame(1, 2, 3, 255), kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255);
-
-Color4B pixel(SDL_Surface* s, int x, int y)
-{
-    uint32_t v = static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
-    return Color4B(r, g, b, a);
-}
 
 // A real window: needs a display (ctest runs these under xvfb-run as desktop_window).
 class DesktopWindow : public EngineTest {
@@ -122,17 +115,17 @@ TEST_F(DesktopWindow, LetterboxesMapsFingersTogglesFullScreenAndKeepsItsPlace)
     // The 480 x 800 area is 270 x 450 in the middle, dark bars either side, in the whole window's picture.
     SDL_Surface* shot = view->readPixels();
     ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(pixel(shot, 100, 225), kFrame);
-    EXPECT_EQ(pixel(shot, 700, 225), kFrame);
-    EXPECT_EQ(pixel(shot, 400, 225), kRed);
-    EXPECT_EQ(pixel(shot, 270, 10), kRed);
+    EXPECT_EQ(surfacePixel(shot, 100, 225), kFrame);
+    EXPECT_EQ(surfacePixel(shot, 700, 225), kFrame);
+    EXPECT_EQ(surfacePixel(shot, 400, 225), kRed);
+    EXPECT_EQ(surfacePixel(shot, 270, 10), kRed);
     for (const Vec2& p : {Vec2(80, 80), Vec2(10, 150), Vec2(150, 10)}) {
         Vec2 f = view->designToFrame(p);
-        EXPECT_EQ(pixel(shot, static_cast<int>(f.x), static_cast<int>(f.y)), kGreen) << p.x << ", " << p.y;
+        EXPECT_EQ(surfacePixel(shot, static_cast<int>(f.x), static_cast<int>(f.y)), kGreen) << p.x << ", " << p.y;
     }
     for (const Vec2& p : {Vec2(200, 80), Vec2(80, 200)}) {
         Vec2 f = view->designToFrame(p);
-        EXPECT_EQ(pixel(shot, static_cast<int>(f.x), static_cast<int>(f.y)), kRed) << p.x << ", " << p.y;
+        EXPECT_EQ(surfacePixel(shot, static_cast<int>(f.x), static_cast<int>(f.y)), kRed) << p.x << ", " << p.y;
     }
     SDL_FreeSurface(shot);
 

@@ -11,6 +11,7 @@
 #include "scene/ClippingNode.h"
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
+#include "support/SurfacePixel.h"
 
 using namespace engine;
 
@@ -30,14 +31,6 @@ const Shape kShapes[] = {
     {480, 800, {0, 0, 480, 800}},
     {960, 1600, {0, 0, 960, 1600}},
 };
-
-Color4B pixel(SDL_Surface* s, int x, int y)
-{
-    uint32_t v = static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
-    return Color4B(r, g, b, a);
-}
 
 std::string name(const Shape& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
@@ -74,13 +67,13 @@ TEST(Letterbox, DesignAreaKeepsItsShapeInAnyFrameAndNothingDrawsOnTheFrame)
         EXPECT_EQ(runner.pixelAt(Vec2(50, 450)), kBlue) << name(shape);
         SDL_Surface* s = view->getSurface();
         if (vp.x > 0) {
-            EXPECT_EQ(pixel(s, vp.x / 2, shape.height / 2), kFrame) << name(shape) << ": left bar";
-            EXPECT_EQ(pixel(s, vp.x - 1, vp.y + vp.h * 7 / 16), kFrame) << name(shape) << ": no overhang on the bar";
-            EXPECT_EQ(pixel(s, shape.width - 1 - vp.x / 2, shape.height / 2), kFrame) << name(shape) << ": right bar";
+            EXPECT_EQ(surfacePixel(s, vp.x / 2, shape.height / 2), kFrame) << name(shape) << ": left bar";
+            EXPECT_EQ(surfacePixel(s, vp.x - 1, vp.y + vp.h * 7 / 16), kFrame) << name(shape) << ": no overhang on the bar";
+            EXPECT_EQ(surfacePixel(s, shape.width - 1 - vp.x / 2, shape.height / 2), kFrame) << name(shape) << ": right bar";
         }
         if (vp.y > 0) {
-            EXPECT_EQ(pixel(s, shape.width / 2, vp.y / 2), kFrame) << name(shape) << ": top bar";
-            EXPECT_EQ(pixel(s, shape.width / 2, shape.height - 1 - vp.y / 2), kFrame) << name(shape) << ": bottom bar";
+            EXPECT_EQ(surfacePixel(s, shape.width / 2, vp.y / 2), kFrame) << name(shape) << ": top bar";
+            EXPECT_EQ(surfacePixel(s, shape.width / 2, shape.height - 1 - vp.y / 2), kFrame) << name(shape) << ": bottom bar";
         }
     }
 }
@@ -123,8 +116,8 @@ TEST(Letterbox, ExactFitStretchesEachAxisOverTheWholeFrame)
     Director::getInstance()->runWithScene(scene);
     runner.step(1);
     runner.render();
-    EXPECT_EQ(pixel(view->getSurface(), 5, 5), kRed);
-    EXPECT_EQ(pixel(view->getSurface(), 795, 445), kRed);
+    EXPECT_EQ(surfacePixel(view->getSurface(), 5, 5), kRed);
+    EXPECT_EQ(surfacePixel(view->getSurface(), 795, 445), kRed);
     Vec2 d = view->frameToDesign(400, 225);
     EXPECT_NEAR(d.x, 240, 0.01);
     EXPECT_NEAR(d.y, 400, 0.01);
