@@ -16,9 +16,7 @@ namespace engine {
 namespace {
 constexpr int kChannels = 32;
 
-// SDL's own order less the drivers that print a page of ALSA errors where the kernel lists no sound
-// card (ALSA, and sndio, which goes through it); a user's SDL_AUDIODRIVER still decides.
-std::string audioDriverOrder()
+std::string soundCards()
 {
     std::string cards;
     if (FILE* f = std::fopen("/proc/asound/cards", "r")) {
@@ -27,10 +25,16 @@ std::string audioDriverOrder()
         cards.assign(buf, n);
         std::fclose(f);
     }
-    bool hasCard = cards.find('[') != std::string::npos;
-    return hasCard ? "pulseaudio,alsa,sndio,pipewire,dsp" : "pulseaudio,pipewire,dsp";
+    return cards;
 }
 }  // namespace
+
+std::string AudioEngine::driverOrder(const std::string& soundCards)
+{
+    // Each card is a line " 0 [PCH            ]: HDA-Intel ..."; none reads "--- no soundcards ---".
+    bool hasCard = soundCards.find('[') != std::string::npos;
+    return hasCard ? "" : "pulseaudio,pipewire,dsp";
+}
 
 AudioEngine* AudioEngine::getInstance()
 {
@@ -43,10 +47,11 @@ void AudioEngine::init(bool silent)
     std::lock_guard<std::mutex> lock(_mutex);
     if (_initialised) return;
     _initialised = true;
+    std::string order = silent || SDL_getenv("SDL_AUDIODRIVER") ? "" : driverOrder(soundCards());
     if (silent)
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    else if (!SDL_getenv("SDL_AUDIODRIVER"))
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, audioDriverOrder().c_str());
+    else if (!order.empty())
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, order.c_str());
     bool open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
     if (!open && !silent) {
         ENGINE_LOG("AudioEngine: no audio device (%s); playing silently", Mix_GetError());
