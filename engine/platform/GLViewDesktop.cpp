@@ -138,8 +138,11 @@ bool GLViewDesktop::init(const std::string& title, int width, int height, bool f
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    _controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!_controllersReady) ENGINE_LOG("GLViewDesktop: no game controller support: %s", SDL_GetError());
+    // A window drawn off screen (asked for by name) is nobody's to play with.
+    if (!isUnseenDriver(driver)) {
+        _controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!_controllersReady) ENGINE_LOG("GLViewDesktop: no game controller support: %s", SDL_GetError());
+    }
 
     WindowPlacement saved = loadPlacement();
     bool sized = g_widthRequested > 0 && g_heightRequested > 0;  // a plain window of that size
