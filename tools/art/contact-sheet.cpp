@@ -7,36 +7,13 @@
 // background where it reads worst, so the sheet shows the hard cases rather than a lucky patch.
 // `--frames bullets` keeps the frames of bullet looks named by the database (default for the bullet
 // sheet); `all` takes every frame of the sheet.
-#include "Legibility.h"
+#include "SdlPixels.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-legibility::Pixels load(const std::string& file)
-{
-    legibility::Pixels p;
-    SDL_Surface* s = IMG_Load(file.c_str());
-    if (!s)
-        return p;
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R G B A
-    SDL_FreeSurface(s);
-    if (!c)
-        return p;
-    p.w = c->w;
-    p.h = c->h;
-    p.rgba.resize(std::size_t(p.w) * p.h * 4);
-    for (int y = 0; y < p.h; ++y)
-        std::memcpy(&p.rgba[std::size_t(y) * p.w * 4], static_cast<unsigned char*>(c->pixels) + y * c->pitch,
-                    std::size_t(p.w) * 4);
-    SDL_FreeSurface(c);
-    return p;
-}
 
 std::vector<std::string> sheetFrames(const std::string& plist)
 {
@@ -79,7 +56,7 @@ int main(int argc, char** argv)
         which = sheet.find("bullet") != std::string::npos ? "bullets" : "all";
     const std::string db = res + "/res/cfg/vortex.db";
     const std::string plist = res + "/res/" + sheet + ".plist";
-    legibility::Pixels sheetPx = load(res + "/res/" + sheet + ".png");
+    legibility::Pixels sheetPx = legibility::loadPixels(res + "/res/" + sheet + ".png");
     if (!sheetPx.ok()) {
         std::fprintf(stderr, "contact-sheet: cannot read %s.png under %s/res\n", sheet.c_str(), res.c_str());
         return 1;
@@ -115,7 +92,7 @@ int main(int argc, char** argv)
     std::printf("  worst\n");
     std::vector<std::vector<legibility::Score>> scores(frames.size());
     for (std::size_t g = 0; g < grounds.size(); ++g) {
-        const legibility::Ground prepared = legibility::prepare(load(res + "/res/" + grounds[g]));
+        const legibility::Ground prepared = legibility::prepare(legibility::loadPixels(res + "/res/" + grounds[g]));
         const legibility::Pixels& ground = prepared.px;
         if (!ground.ok()) {
             std::fprintf(stderr, "contact-sheet: cannot read background %s\n", grounds[g].c_str());
