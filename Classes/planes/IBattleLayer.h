@@ -6,7 +6,9 @@
 #include "base/Types.h"
 #include "planes/PlaneList.h"
 
+class Aircraft;
 class BulletGroup;
+class IHpListener;
 
 // What planes and weapons ask of the layer the battle is fought on. The battle layer implements it;
 // an object finds it as its parent (dynamic_cast of getParent()) and does without it otherwise.
@@ -21,6 +23,15 @@ public:
     virtual void removeBullet(BulletGroup* group) = 0;
     // A bullet hit something at `position`: play its explosion frames, `dura` seconds per frame.
     virtual void addBlast(const engine::Vec2& position, const std::vector<std::string>& frames, float dura) = 0;
+
+    // A plane exploded: a pooled explosion scaled to a plane of `size` at `position`.
+    virtual void addBlast(const engine::Size& size, const engine::Vec2& position, const std::vector<std::string>& frames,
+                          float dura) = 0;
+    // A plane exploded or ended its track: queue its removal.
+    virtual void destoryPlane(Aircraft* plane) = 0;
+    // The player's hit points changed: every hit-point listener hears it.
+    virtual void notifyHp(int hp) = 0;
+    virtual std::vector<IHpListener*>& getHpListeners() = 0;
 
     // The player's planes and the enemy planes; weapons aim at these lists (by reference, so
     // planes added later are seen).

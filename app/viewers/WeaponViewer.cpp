@@ -290,6 +290,15 @@ public:
         blast->runAction(Sequence::create({Animate::create(Animation::createWithSpriteFrames(shown, dura)),
                                            CallFuncN::create([](Node* n) { n->removeFromParent(); })}));
     }
+    // The viewer's planes never explode nor leave: a plane asking is only taken off the screen.
+    void addBlast(const Size&, const Vec2& position, const std::vector<std::string>& frames, float dura) override
+    {
+        addBlast(position, frames, dura);
+    }
+    void destoryPlane(Aircraft* plane) override { plane->setVisible(false); }
+    // No hit points are shown here.
+    void notifyHp(int) override {}
+    std::vector<IHpListener*>& getHpListeners() override { return hpListeners; }
     PlaneList& getMyPlanes() override { return targets; }
     PlaneList& getEnemyPlanes() override { return targets; }
 
@@ -310,6 +319,7 @@ private:
     PlaneList targets;
     Vector<BulletGroup*> weapons;
     std::vector<BulletGroup*> leaving;
+    std::vector<IHpListener*> hpListeners;
     bool rearm = false;
     bool outlines = false;
 };

@@ -63,9 +63,29 @@ public:
     {
         blasts.push_back({position, frames, dura});
     }
+    void addBlast(const engine::Size& size, const engine::Vec2& position, const std::vector<std::string>& frames,
+                  float dura) override
+    {
+        planeBlasts.push_back({size, {position, frames, dura}});
+    }
+    void destoryPlane(Aircraft* plane) override { destroyed.push_back(plane); }
+    void notifyHp(int hp) override
+    {
+        notified.push_back(hp);
+        for (IHpListener* l : hpListeners) l->updateHp(hp);
+    }
+    std::vector<IHpListener*>& getHpListeners() override { return hpListeners; }
     PlaneList& getMyPlanes() override { return myPlanes; }
     PlaneList& getEnemyPlanes() override { return enemyPlanes; }
 
+    struct PlaneBlast {
+        engine::Size size;
+        Blast blast;
+    };
+    std::vector<PlaneBlast> planeBlasts;
+    std::vector<Aircraft*> destroyed;
+    std::vector<int> notified;
+    std::vector<IHpListener*> hpListeners;
     std::vector<BulletGroup*> added;
     std::vector<BulletGroup*> removed;
     std::vector<Blast> blasts;
