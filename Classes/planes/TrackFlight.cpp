@@ -1,5 +1,7 @@
 #include "planes/TrackFlight.h"
 
+#include <algorithm>
+
 #include "actions/InstantActions.h"
 #include "actions/IntervalActions.h"
 #include "base/Vector.h"
@@ -44,6 +46,19 @@ Vec2 pointOnSegment(const Vec2& start, const TPos& s, float u)
     if (kindOf(s) == SegmentKind::Bessel)
         return engine::BezierTo::point(start, Vec2(s.ctrlX1, s.ctrlY1), Vec2(s.ctrlX2, s.ctrlY2), end, u);
     return start + (end - start) * u;
+}
+
+std::vector<Vec2> segmentPolyline(const TTrackData& track, std::size_t index, int curvePieces)
+{
+    std::vector<Vec2> points;
+    if (index >= track.segments.size()) return points;
+    const TPos& s = track.segments[index];
+    SegmentKind kind = kindOf(s);
+    if (kind == SegmentKind::Skipped) return points;
+    Vec2 start = segmentStart(track, index);
+    int pieces = kind == SegmentKind::Line ? 1 : std::max(curvePieces, 1);
+    for (int k = 0; k <= pieces; ++k) points.push_back(pointOnSegment(start, s, static_cast<float>(k) / pieces));
+    return points;
 }
 
 Vec2 positionAt(const TTrackData& track, float time)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "base/Types.h"
 #include "config/ConfigData.h"
@@ -37,6 +38,10 @@ engine::Vec2 segmentStart(const TTrackData& track, std::size_t index);
 // The plane's position on a flown segment at progress u in [0, 1] (the cubic Bezier parametrisation for
 // BESSEL, so a curve whose control points lie on its chord is slower at both ends than in the middle).
 engine::Vec2 pointOnSegment(const engine::Vec2& start, const TPos& segment, float u);
+
+// The points to draw segment `index` with: its two ends for a LINE, `curvePieces` + 1 points along a
+// BESSEL, none for a segment that is not flown.
+std::vector<engine::Vec2> segmentPolyline(const TTrackData& track, std::size_t index, int curvePieces);
 
 // The plane's position `time` seconds after it started the track; before 0 the start, after the
 // duration the end.

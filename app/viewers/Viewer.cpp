@@ -17,6 +17,7 @@ namespace {
 
 const Viewer kViewers[] = {
     {"--weapon", "--weapon ID   one weapon firing; the mouse moves its target", &weaponViewerScene},
+    {"--track", "--track ID    every enemy type flying one track in turn; Left/Right change the track", &trackViewerScene},
 };
 
 // What the loading screen loads over several frames, here at once.

@@ -26,3 +26,4 @@ int runViewer(const Viewer& viewer, int id, const engine::LaunchOptions& options
 
 // The scene factories, one file each.
 engine::Scene* weaponViewerScene(int id, std::string& error);
+engine::Scene* trackViewerScene(int id, std::string& error);

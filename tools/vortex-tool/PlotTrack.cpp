@@ -177,14 +177,11 @@ void drawTrack(engine::DrawNode* draw, engine::Node* labels, const TTrackData& t
             draw->drawRect(frame.map(c1) - Vec2(h, h), frame.map(c1) + Vec2(h, h), kBessel, 1);
             draw->drawRect(frame.map(c2) - Vec2(h, h), frame.map(c2) + Vec2(h, h), kBessel, 1);
         }
-        const int pieces = kind == TrackFlight::SegmentKind::Line ? 1 : 48;
-        Vec2 previous = start;
-        for (int k = 1; k <= pieces; ++k) {
-            Vec2 p = TrackFlight::pointOnSegment(start, s, static_cast<float>(k) / pieces);
-            draw->drawLine(frame.map(previous), frame.map(p), color, lineWidth);
+        std::vector<Vec2> path = TrackFlight::segmentPolyline(t, i, 48);
+        for (std::size_t k = 1; k < path.size(); ++k) {
+            draw->drawLine(frame.map(path[k - 1]), frame.map(path[k]), color, lineWidth);
             // Round joints so curves do not look notched.
-            if (k < pieces) draw->drawDot(frame.map(p), lineWidth * 0.5f, color);
-            previous = p;
+            if (k + 1 < path.size()) draw->drawDot(frame.map(path[k]), lineWidth * 0.5f, color);
         }
         Vec2 mid = TrackFlight::pointOnSegment(start, s, 0.5f);
         Vec2 ahead = TrackFlight::pointOnSegment(start, s, 0.52f) - TrackFlight::pointOnSegment(start, s, 0.48f);
