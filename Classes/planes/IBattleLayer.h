@@ -23,12 +23,12 @@ public:
     virtual void removeBullet(BulletGroup* group) = 0;
     // A bullet hit something at `position`: play its explosion frames, `dura` seconds per frame.
     virtual void addBlast(const engine::Vec2& position, const std::vector<std::string>& frames, float dura) = 0;
-
-    // A plane exploded: a pooled explosion scaled to a plane of `size` at `position`.
-    virtual void addBlast(const engine::Size& size, const engine::Vec2& position, const std::vector<std::string>& frames,
-                          float dura) = 0;
-    // A plane exploded or ended its track: queue its removal.
+    // A plane exploded: a pooled explosion scaled to `size` at `position`.
+    virtual void addBlast(const engine::Size& size, const engine::Vec2& position,
+                          const std::vector<std::string>& frames, float dura) = 0;
+    // A plane exploded or finished its track: take it out of play.
     virtual void destoryPlane(Aircraft* plane) = 0;
+
     // The player's hit points changed: every hit-point listener hears it.
     virtual void notifyHp(int hp) = 0;
     virtual std::vector<IHpListener*>& getHpListeners() = 0;

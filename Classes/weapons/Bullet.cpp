@@ -1,5 +1,6 @@
 #include "weapons/Bullet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actions/IntervalActions.h"
@@ -18,12 +19,22 @@ public:
         flight->init(0, Vec2::ZERO);
         return flight;
     }
+    // The interval step and the move in one call: every bullet in flight takes it every frame.
+    void step(float dt) override
+    {
+        _elapsed += dt;
+        BulletFlight::update(_duration > 0 ? static_cast<float>(std::min(1.0, _elapsed / _duration)) : 1.0f);
+    }
     void update(float t) override
     {
-        MoveTo::update(t);
-        if (t < 1) return;
         auto* bullet = static_cast<Bullet*>(_target);
-        if (BulletGroup* group = bullet ? bullet->getGroup() : nullptr) group->bulletMoveFinished(bullet);
+        if (!bullet) return;
+        // Nothing else moves a bullet in flight: the move is its start plus the way covered.
+        Vec2 p = _start + _delta * t;
+        bullet->setPosition(p);
+        _previous = p;
+        if (t < 1) return;
+        if (BulletGroup* group = bullet->getGroup()) group->bulletMoveFinished(bullet);
     }
     BulletFlight* clone() const override
     {

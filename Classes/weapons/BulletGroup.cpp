@@ -123,11 +123,16 @@ Bullet* BulletGroup::getOneBullet()
         notifyBulletUseUp();
         return nullptr;
     }
+    return handOutBullet();
+}
+
+Bullet* BulletGroup::handOutBullet()
+{
     Bullet* bullet = takeFreeBullet();
     if (bullet) {
-        bullet->startAnimate();
+        readyPooledBullet(bullet);
     } else {
-        bullet = Bullet::create(this);
+        bullet = makeBullet();
         if (!bullet) return nullptr;
         addToPool(bullet);
     }
@@ -135,6 +140,10 @@ Bullet* BulletGroup::getOneBullet()
     firedCount += 1;
     return bullet;
 }
+
+Bullet* BulletGroup::makeBullet() { return Bullet::create(this); }
+
+void BulletGroup::readyPooledBullet(Bullet* bullet) { bullet->startAnimate(); }
 
 Bullet* BulletGroup::takeFreeBullet()
 {

@@ -80,6 +80,12 @@ protected:
     void turnBody(Bullet* bullet, float degrees) const;
     // Dismantles the weapon when it has no owner, is stopped and has nothing in flight.
     void dismantleIfSpent();
+    // A free bullet of the pool made ready to fly, or a new one appended; counted as handed out.
+    // Null (nothing counted) when a new one cannot be made.
+    Bullet* handOutBullet();
+    // A new bullet of this weapon's kind, and a pooled one made ready for another flight.
+    virtual Bullet* makeBullet();
+    virtual void readyPooledBullet(Bullet* bullet);
     // The first free bullet of the pool, shown again (its animation not restarted), or null.
     Bullet* takeFreeBullet();
     // Appends a new bullet to the pool.

@@ -34,20 +34,19 @@ void MissileGroup::nodifyTargetRemove(Aircraft* plane)
 
 Bullet* MissileGroup::getOneBullet()
 {
+    // Whether the weapon shoots does not matter here, and the limit tells no listener.
     if (data.count > 0 && firedCount >= data.count) return nullptr;
-    // The pool holds missiles only.
-    Bullet* bullet = takeFreeBullet();
-    if (auto* missile = static_cast<Missile*>(bullet)) {
-        missile->reuse();
-        missile->setBodySize(missile->getOrignBodySize());
-    } else {
-        bullet = Missile::create(this);
-        if (!bullet) return nullptr;
-        addToPool(bullet);
-    }
-    liveCount += 1;
-    firedCount += 1;
-    return bullet;
+    return handOutBullet();
+}
+
+Bullet* MissileGroup::makeBullet() { return Missile::create(this); }
+
+void MissileGroup::readyPooledBullet(Bullet* bullet)
+{
+    // The pool holds missiles only. Their frame animation is not restarted.
+    auto* missile = static_cast<Missile*>(bullet);
+    missile->reuse();
+    missile->setBodySize(missile->getOrignBodySize());
 }
 
 void MissileGroup::AddBullet(float)

@@ -18,4 +18,6 @@ public:
 
 protected:
     bool checkRecord(const TBulletData& record) const override;
+    Bullet* makeBullet() override;
+    void readyPooledBullet(Bullet* bullet) override;
 };

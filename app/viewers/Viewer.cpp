@@ -16,12 +16,15 @@
 namespace {
 
 const Viewer kViewers[] = {
-    {"--weapon", "--weapon ID   one weapon firing; the mouse moves its target", &weaponViewerScene},
-    {"--track", "--track ID    every enemy type flying one track in turn; Left/Right change the track", &trackViewerScene},
+    {"--weapon", "--weapon ID   one weapon firing; the mouse moves its target, Space outlines bodies,\n"
+                 "                Left/Right step through the weapons, Escape quits", &weaponViewerScene},
+    {"--track", "--track ID    every enemy type flying one track in turn; Left/Right change the track,\n"
+                "                Escape quits", &trackViewerScene},
 };
 
-// What the loading screen loads over several frames, here at once.
-bool loadGameData(std::string& error)
+}  // namespace
+
+bool loadViewerData(std::string& error)
 {
     if (!GlobalData::getInstance()->initialize()) {
         error = "the configuration database could not be loaded (see the lines above)";
@@ -36,6 +39,8 @@ bool loadGameData(std::string& error)
     return true;
 }
 
+namespace {
+
 class ViewerApp : public engine::Application {
 public:
     ViewerApp(const Viewer& v, int i) : viewer(v), id(i) {}
@@ -44,7 +49,7 @@ public:
     {
         if (!AppDelegate::prepareDirector()) return false;
         std::string error;
-        engine::Scene* scene = loadGameData(error) ? viewer.scene(id, error) : nullptr;
+        engine::Scene* scene = loadViewerData(error) ? viewer.scene(id, error) : nullptr;
         if (!scene) {
             std::fprintf(stderr, "vortex %s %d: %s\n", viewer.flag, id, error.c_str());
             status = 2;

@@ -20,8 +20,10 @@ struct Viewer {
 const Viewer* findViewer(const std::string& flag);
 // The viewers' lines of the help text.
 std::string viewerUsage();
-// Loads the configuration, the progress, the sprite sheets and the armatures synchronously, then
-// runs the viewer's scene. Exit status 2 when the configuration cannot be loaded or the id is unknown.
+// What the loading screen loads over several frames, at once: the configuration, the progress (read
+// only), the sprite sheets and the armatures. False with `error` set when the configuration fails.
+bool loadViewerData(std::string& error);
+// Loads the game's data as above, then runs the viewer's scene. Exit status 2 when the configuration cannot be loaded or the id is unknown.
 int runViewer(const Viewer& viewer, int id, const engine::LaunchOptions& options);
 
 // The scene factories, one file each.

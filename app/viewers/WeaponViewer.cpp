@@ -290,12 +290,9 @@ public:
         blast->runAction(Sequence::create({Animate::create(Animation::createWithSpriteFrames(shown, dura)),
                                            CallFuncN::create([](Node* n) { n->removeFromParent(); })}));
     }
-    // The viewer's planes never explode nor leave: a plane asking is only taken off the screen.
-    void addBlast(const Size&, const Vec2& position, const std::vector<std::string>& frames, float dura) override
-    {
-        addBlast(position, frames, dura);
-    }
-    void destoryPlane(Aircraft* plane) override { plane->setVisible(false); }
+    // The viewer's planes neither explode nor leave.
+    void addBlast(const Size&, const Vec2&, const std::vector<std::string>&, float) override {}
+    void destoryPlane(Aircraft*) override {}
     // No hit points are shown here.
     void notifyHp(int) override {}
     std::vector<IHpListener*>& getHpListeners() override { return hpListeners; }

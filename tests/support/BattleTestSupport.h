@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Macros.h"
@@ -78,17 +79,13 @@ public:
     PlaneList& getMyPlanes() override { return myPlanes; }
     PlaneList& getEnemyPlanes() override { return enemyPlanes; }
 
-    struct PlaneBlast {
-        engine::Size size;
-        Blast blast;
-    };
-    std::vector<PlaneBlast> planeBlasts;
-    std::vector<Aircraft*> destroyed;
     std::vector<int> notified;
     std::vector<IHpListener*> hpListeners;
     std::vector<BulletGroup*> added;
     std::vector<BulletGroup*> removed;
     std::vector<Blast> blasts;
+    std::vector<std::pair<engine::Size, Blast>> planeBlasts;
+    std::vector<Aircraft*> destroyed;
     PlaneList myPlanes;
     PlaneList enemyPlanes;
 };

@@ -347,9 +347,9 @@ TEST_F(AircraftTest, BlastOnTheBattleLayerAndElsewhere)
     BulletGroup* weapon = plane->getBulletGroups().front();
     plane->blast();
     ASSERT_EQ(layer->planeBlasts.size(), 1u);
-    EXPECT_EQ(layer->planeBlasts[0].size, engine::Size(40, 80));
-    EXPECT_EQ(layer->planeBlasts[0].blast.position, Vec2(100, 300));
-    EXPECT_EQ(layer->planeBlasts[0].blast.frames, std::vector<std::string>({"t_fire.png"}));
+    EXPECT_EQ(layer->planeBlasts[0].first, engine::Size(40, 80));
+    EXPECT_EQ(layer->planeBlasts[0].second.position, Vec2(100, 300));
+    EXPECT_EQ(layer->planeBlasts[0].second.frames, std::vector<std::string>({"t_fire.png"}));
     EXPECT_EQ(layer->destroyed, std::vector<Aircraft*>({plane}));
     EXPECT_FALSE(plane->isAlive());
     EXPECT_TRUE(plane->getBulletGroups().empty());
