@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Common/HpBar.h"
 #include "Common/Utils.h"
@@ -33,6 +34,33 @@ int scaledRounded(int value, float factor)
     float product = static_cast<float>(value) * factor;
     return static_cast<int>(static_cast<double>(product) + 0.5);
 }
+
+// Ends a defence when its time is up. Its own action kind, so the plane can read how long is left.
+class DefenceTimer : public ActionInterval {
+public:
+    static DefenceTimer* create(float duration, std::function<void()> done)
+    {
+        auto* timer = new DefenceTimer;
+        timer->initWithDuration(duration);
+        timer->done = std::move(done);
+        timer->setTag(Aircraft::kDefenceTimerTag);
+        timer->autorelease();
+        return timer;
+    }
+    void update(float t) override
+    {
+        if (t < 1 || fired) return;
+        fired = true;
+        done();
+    }
+    DefenceTimer* clone() const override { return create(_duration, done); }
+    DefenceTimer* reverse() const override { return clone(); }
+    float remaining() const { return std::max(0.0f, _duration - static_cast<float>(_elapsed)); }
+
+private:
+    std::function<void()> done;
+    bool fired = false;
+};
 
 }  // namespace
 
@@ -321,9 +349,8 @@ void Aircraft::bulletUseUp() { downgradeBullet(); }
 float Aircraft::defenceRemaining() const
 {
     if (!isDefenceRunning()) return 0;
-    auto* timer = dynamic_cast<ActionInterval*>(getActionByTag(kDefenceTimerTag));
-    if (!timer) return defenceTime;
-    return std::max(0.0f, timer->getDuration() - static_cast<float>(timer->getElapsed()));
+    auto* timer = dynamic_cast<DefenceTimer*>(getActionByTag(kDefenceTimerTag));
+    return timer ? timer->remaining() : defenceTime;
 }
 
 void Aircraft::refreshShield()
@@ -363,9 +390,7 @@ void Aircraft::setDefence(float ratio, float duration)
     defenceRatio = ratio;
     defenceTime = duration;
     stopActionByTag(kDefenceTimerTag);
-    auto* timer = Sequence::create({DelayTime::create(duration), CallFunc::create([this] { defenceDone(0); })});
-    timer->setTag(kDefenceTimerTag);
-    runAction(timer);
+    runAction(DefenceTimer::create(duration, [this] { defenceDone(0); }));
     refreshShield();
 }
 

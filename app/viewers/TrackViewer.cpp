@@ -10,7 +10,6 @@
 #include <map>
 #include <string>
 
-#include "Common/ScrolledBackground.h"
 #include "Viewer.h"
 #include "actions/Animate.h"
 #include "actions/InstantActions.h"
@@ -54,31 +53,6 @@ std::vector<const TAircraftData*> flyingEnemies()
     return out;
 }
 
-int neighbourTrack(int id, int step)
-{
-    const std::vector<TTrackData*>& list = GlobalData::getInstance()->trackList;
-    const int n = static_cast<int>(list.size());
-    for (int i = 0; i < n; ++i)
-        if (list[static_cast<std::size_t>(i)]->id == id) return list[static_cast<std::size_t>(((i + step) % n + n) % n)]->id;
-    return id;
-}
-
-// A frame animation played once where a plane or a bullet exploded, `scale` times its size.
-void playFrames(Node* parent, const Vec2& position, const std::vector<std::string>& frames, float dura, float scale)
-{
-    if (frames.empty()) return;
-    Sprite* blast = Sprite::createWithSpriteFrameName(frames.front());
-    if (!blast) return;
-    Vector<SpriteFrame*> shown;
-    for (const std::string& name : frames)
-        if (SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) shown.pushBack(f);
-    blast->setPosition(position);
-    blast->setScale(scale);
-    parent->addChild(blast, 4000);
-    blast->runAction(Sequence::create({Animate::create(Animation::createWithSpriteFrames(shown, dura > 0 ? dura : 0.05f)),
-                                       CallFuncN::create([](Node* n) { n->removeFromParent(); })}));
-}
-
 class TrackViewerLayer : public Layer, public IBattleLayer {
 public:
     static TrackViewerLayer* create(const TTrackData* track, std::string& error)
@@ -102,11 +76,7 @@ public:
             error = "the configuration has no enemy or no player plane to fly";
             return false;
         }
-        if (!g->levelList.empty())
-            if (ScrolledBackground* bg = ScrolledBackground::createWithSpriteFrameName(g->levelList.front()->background)) {
-                addChild(bg, -9999999);
-                bg->setSpeedY(-2);
-            }
+        addViewerBackground(this);
         drawPath();
 
         char caption[200];
@@ -155,14 +125,14 @@ public:
     void removeBullet(BulletGroup* group) override { spentWeapons.push_back(group); }
     void addBlast(const Vec2& position, const std::vector<std::string>& frames, float dura) override
     {
-        playFrames(this, position, frames, dura, 1.0f);
+        playFramesOnce(this, position, frames, dura > 0 ? dura : 0.05f);
     }
     // Scaled like the game's explosions: 1 for a plane of 64 x 64.
     void addBlast(const Size& size, const Vec2& position, const std::vector<std::string>& frames, float dura) override
     {
         float scale = static_cast<float>(std::sqrt(double(size.width) * size.width + double(size.height) * size.height) /
                                          90.5096664428711);
-        playFrames(this, position, frames, dura, scale);
+        playFramesOnce(this, position, frames, dura > 0 ? dura : 0.05f, scale);
     }
     void destoryPlane(Aircraft* plane) override
     {
@@ -238,7 +208,7 @@ private:
     void onKey(KeyCode key)
     {
         if (key == KeyCode::Left || key == KeyCode::Right) {
-            const int id = neighbourTrack(track->id, key == KeyCode::Left ? -1 : 1);
+            const int id = neighbourId(GlobalData::getInstance()->trackList, track->id, key == KeyCode::Left ? -1 : 1);
             std::string error;
             if (Scene* scene = trackViewerScene(id, error))
                 Director::getInstance()->replaceScene(scene);
