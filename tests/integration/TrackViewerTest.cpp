@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <set>
 #include <string>
-#include <unistd.h>
 
-#include "AppDelegate.h"
-#include "audio/AudioEngine.h"
 #include "base/RefPtr.h"
 #include "config/GlobalData.h"
 #include "core/Director.h"
 #include "planes/EnemyPlane.h"
 #include "planes/PlayerPlane.h"
 #include "planes/TrackFlight.h"
-#include "platform/FileUtils.h"
-#include "platform/HeadlessRunner.h"
-#include "scene/Scene.h"
+#include "support/ViewerTestSupport.h"
 #include "viewers/Viewer.h"
 
 using namespace engine;
@@ -24,53 +18,20 @@ using namespace engine;
 namespace {
 
 // The track viewer on the real res/, headless.
-class TrackViewerTest : public ::testing::Test {
+class TrackViewerTest : public testsupport::ViewerTest {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vortex-viewer-XXXXXX";
-        dataDir = mkdtemp(tmpl);
-        FileUtils* files = FileUtils::getInstance();
-        files->setResourceRoot(VORTEX_RES_ROOT);
-        files->setSearchPaths({});
-        files->setWritablePath(dataDir);
-        AudioEngine::getInstance()->init(true);
-        runner = new HeadlessRunner(true);
-        ASSERT_TRUE(AppDelegate::prepareDirector());
-        std::string error;
-        ASSERT_TRUE(loadViewerData(error)) << error;
-    }
-    void TearDown() override
-    {
-        delete runner;
-        std::system(("rm -rf '" + dataDir + "'").c_str());
-    }
-
-    bool show(int id, std::string& error)
-    {
-        Scene* scene = trackViewerScene(id, error);
-        if (!scene) return false;
-        Director* d = Director::getInstance();
-        if (d->getRunningScene())
-            d->replaceScene(scene);
-        else
-            d->runWithScene(scene);
-        runner->step(1);
-        return true;
-    }
+    bool show(int id, std::string& error) { return ViewerTest::show(&trackViewerScene, id, error); }
     template <class T>
     static std::vector<T*> planes()
     {
         std::vector<T*> out;
-        Scene* scene = Director::getInstance()->getRunningScene();
-        if (!scene || scene->getChildren().empty()) return out;
-        for (Node* child : scene->getChildren().front()->getChildren())
+        Node* layer = viewerLayer();
+        if (!layer) return out;
+        for (Node* child : layer->getChildren())
             if (auto* p = dynamic_cast<T*>(child)) out.push_back(p);
         return out;
     }
 
-    std::string dataDir;
-    HeadlessRunner* runner = nullptr;
 };
 
 // The first enemy of every track flies exactly where the track's reading says, and at the end it

@@ -20,12 +20,7 @@ namespace {
 
 class AircraftTest : public PlaneTest {
 protected:
-    EnemyPlane* enemy(const TAircraftData& record)
-    {
-        EnemyPlane* plane = PlaneCreator<EnemyPlane>::create(layer, &record);
-        EXPECT_NE(plane, nullptr);
-        return plane;
-    }
+    EnemyPlane* enemy(const TAircraftData& record) { return make<EnemyPlane>(record); }
 };
 
 }  // namespace
