@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/Ref.h"
 #include "base/Types.h"
@@ -173,11 +174,17 @@ public:
     // The content rectangle transformed into the parent's space.
     virtual Rect getBoundingBox() const;
 
-    // Rendering. visit walks the tree in draw order; draw emits this node's own geometry.
+    // Rendering. visit walks the tree in draw order; draw emits this node's own geometry. A visit brings
+    // the model-view of a node that moved, or whose parent's did, up to date; the director's frame has
+    // the transform pass (TransformPass) do that for the whole scene first, so its visit only reads them.
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags);
     virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {}
-    // The transform from this node's space to the render target, valid during and after a visit.
+    // The transform from this node's space to the render target, valid during and after a visit or a
+    // transform pass.
     const AffineTransform& getModelViewTransform() const { return _modelView; }
+    // Nodes this node draws with its own model-view that are not its children (a widget's parts, say),
+    // so that the transform pass computes theirs too.
+    virtual void collectOwnedNodes(std::vector<Node*>& out) const {}
 
     // Order of arrival among siblings; used for stable z sorting and scene-graph touch priority.
     uint32_t getOrderOfArrival() const { return _orderOfArrival; }
@@ -190,6 +197,9 @@ public:
     ~Node() override;
 
 protected:
+    friend class TransformPass;
+    // Any tree gained or lost a node (or an owned one): transform passes rebuild their order.
+    static void treeChanged() { ++_treeGeneration; }
 
     void insertChild(Node* child, int z);
     void detachChild(Node* child, std::ptrdiff_t index, bool cleanup);
@@ -241,6 +251,7 @@ protected:
     Color3B _realColor, _displayedColor;
 
 private:
+    static uint64_t _treeGeneration;
     // translate(position) * rotate * scale * translate(-anchor). Most nodes are only moved, and then
     // the product is a translation shifted back by the anchor: that case is inline.
     void computeNodeToParentTransform() const
