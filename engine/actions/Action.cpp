@@ -53,7 +53,8 @@ void ActionInstant::step(float dt)
 template <class Base>
 const ActionRecord* EngineAction<Base>::state() const
 {
-    if (this->_runner) return this->_runner->recordOf(this);
+    // A game's subclass runs as a Custom record in the manager and keeps its state in its own records.
+    if (this->_runner && this->_exactKind) return this->_runner->recordOf(this);
     return this->_own.empty() ? nullptr : this->_own.data();
 }
 
@@ -78,7 +79,11 @@ void EngineAction<Base>::startWithTarget(Node* target)
 template <class Base>
 void EngineAction<Base>::step(float dt)
 {
-    if (!this->_own.empty() && this->_target) ActionStepper::step(this->_own.data(), this->_target, dt);
+    if (this->_own.empty() || !this->_target) return;
+    if (this->_exactKind)
+        ActionStepper::step(this->_own.data(), this->_target, dt);
+    else
+        ActionStepper::stepThrough(this, this->_own.data(), this->_target, dt);
 }
 
 template <class Base>

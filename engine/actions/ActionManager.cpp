@@ -94,7 +94,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     uint32_t ti = find(target);
     if (ti == kNone) {
         ti = static_cast<uint32_t>(_targets.size());
-        _targets.push_back(Target{target, 0, 0, 0, paused, false, false});
+        _targets.push_back(Target{target, 0, 0, 0, paused, false, false, false});
         _byTarget.emplace(target, ti);
     }
     bool running = false;
@@ -117,6 +117,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         AddedRun& run = _addedRuns[_addedCount];
         slot = kAddedSlot | static_cast<uint32_t>(_addedCount++);
         run.target = ti;
+        // A node whose turn in this pass is still to come steps the new run in it, after its others.
+        run.stepNow = _stepping != kNone && ti > _stepping && ti < _passEnd;
+        _targets[ti].stepsAdded |= run.stepNow;
         run.records.clear();
         ActionStepper::encode(action, run.records);
         r = run.records.data();
@@ -248,25 +251,46 @@ void ActionManager::resumeTarget(const Node* target)
     if (ti != kNone) _targets[ti].paused = false;
 }
 
-void ActionManager::finish(uint32_t target, uint32_t at)
+void ActionManager::finish(uint32_t target, uint32_t slot)
 {
-    ActionRecord* r = &_records[at];
+    ActionRecord* r = head(slot);
     Node* node = _targets[target].node;
     ActionStepper::stop(r, node);
-    if (r->kind != RecordKind::Custom) r->source->_target = nullptr;
+    Action* handle = r->source;
+    // The handle's target is that of its latest run, which may be on another node.
+    if (r->kind != RecordKind::Custom && handle->_runner == this && handle->_runSlot == slot) handle->_target = nullptr;
     // stop() may itself have removed it.
-    removeRun(target, at);
+    removeRun(target, slot);
+}
+
+void ActionManager::stepAdded(uint32_t target, float dt)
+{
+    _targets[target].stepsAdded = false;
+    // By index: a step may add runs and move the list.
+    for (std::size_t i = 0; i < _addedCount; ++i) {
+        if (_addedRuns[i].target != target || !_addedRuns[i].stepNow) continue;
+        _addedRuns[i].stepNow = false;
+        const uint32_t slot = kAddedSlot | static_cast<uint32_t>(i);
+        ActionRecord* r = head(slot);
+        if (r->flags & ActionRecord::kDead) continue;
+        if (ActionStepper::stepRun(r, _targets[target].node, dt) && !(head(slot)->flags & ActionRecord::kDead))
+            finish(target, slot);
+        if (_targets[target].paused || _targets[target].dead) break;
+    }
 }
 
 void ActionManager::update(float dt)
 {
     Busy busy(*this);
-    // Targets and runs added during this pass start stepping next frame; nothing moves meanwhile, but
-    // the target list may grow, so targets are reached by index after every step.
+    // Nothing moves meanwhile, but the target list may grow, so targets are reached by index after
+    // every step. A run added during the pass is stepped in it when its node's turn is still to come
+    // (after the node's other runs); otherwise, and on a node new to the manager, from the next pass.
     const std::size_t targetCount = _targets.size();
+    _passEnd = static_cast<uint32_t>(targetCount);
     for (std::size_t i = 0; i < targetCount; ++i) {
         if (_targets[i].dead || _targets[i].paused) continue;
         const auto ti = static_cast<uint32_t>(i);
+        _stepping = ti;
         Node* node = _targets[i].node;
         // A run that calls the game may have the node removed and released; others only set its fields.
         const bool hold = _targets[i].callsOut;
@@ -281,8 +305,15 @@ void ActionManager::update(float dt)
             }
             at += size;
         }
+        if (_targets[i].stepsAdded && !_targets[i].paused && !_targets[i].dead) {
+            const bool holdAdded = !hold && _targets[i].callsOut;
+            if (holdAdded) node->retain();
+            stepAdded(ti, dt);
+            if (holdAdded) node->release();
+        }
         if (hold) node->release();
     }
+    _stepping = kNone;
 }
 
 void ActionManager::settle()

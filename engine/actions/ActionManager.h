@@ -51,10 +51,12 @@ private:
         bool paused;
         bool dead;      // no runs left: unmapped, swept later
         bool callsOut;  // a run may call the game, which may release the node
+        bool stepsAdded;  // a run added to it during this pass is stepped when its turn comes
     };
     // A run added while busy: its own records, so that nothing the manager steps moves.
     struct AddedRun {
         uint32_t target;
+        bool stepNow;  // added during a pass before the target's turn: stepped in that pass
         std::vector<ActionRecord> records;
     };
     // Holds the manager busy for a scope; the last one out settles what waited.
@@ -75,7 +77,9 @@ private:
     // Takes a run out: the target and the handle forget it and the handle is released, once the
     // manager is no longer busy.
     void removeRun(uint32_t target, uint32_t slot);
-    void finish(uint32_t target, uint32_t at);
+    void finish(uint32_t target, uint32_t slot);
+    // Steps the runs added to the target earlier in this pass.
+    void stepAdded(uint32_t target, float dt);
     void settle();
     void mergeAdded();
     void sweep();
@@ -87,6 +91,8 @@ private:
     // While busy (stepping, starting a run or removing some, any of which may call the game) nothing
     // moves: new runs wait in _addedRuns, removed ones are marked dead, handles are released after.
     int _busy = 0;
+    // The target the pass is stepping (kNone outside a pass) and the number of targets it steps.
+    uint32_t _stepping = kNone, _passEnd = 0;
     std::vector<AddedRun> _addedRuns;  // the first _addedCount are in use; the rest keep their buffers
     std::size_t _addedCount = 0;
     std::vector<Action*> _deferredReleases;

@@ -222,6 +222,22 @@ void ActionStepper::step(ActionRecord* r, Node* target, float dt)
     update(r, target, advance(r, dt));
 }
 
+void ActionStepper::stepThrough(Action* action, ActionRecord* r, Node* target, float dt)
+{
+    switch (r->kind) {
+    case RecordKind::Custom:
+    case RecordKind::Repeat:
+    case RecordKind::RepeatForever: step(r, target, dt); return;
+    default: break;
+    }
+    if (isInstant(r->kind)) {
+        action->update(1);
+        r->flags |= ActionRecord::kDone;
+        return;
+    }
+    action->update(advance(r, dt));
+}
+
 bool ActionStepper::stepRun(ActionRecord* r, Node* target, float dt)
 {
     if (r->kind == RecordKind::RepeatForever) {

@@ -131,6 +131,8 @@ public:
     // the common shapes (a move, a repeated move) taken straight through.
     static bool stepRun(ActionRecord* r, Node* target, float dt);
     static void step(ActionRecord* r, Node* target, float dt);
+    // A step of a game's subclass of an engine kind: its progress goes through its own update().
+    static void stepThrough(Action* action, ActionRecord* r, Node* target, float dt);
     static void update(ActionRecord* r, Node* target, float t);
     static void stop(ActionRecord* r, Node* target);
     static bool isDone(const ActionRecord& r);

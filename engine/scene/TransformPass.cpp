@@ -23,6 +23,14 @@ void TransformPass::rebuild(Node* root)
         e.node->collectOwnedNodes(_owned);
         for (auto it = _owned.rbegin(); it != _owned.rend(); ++it) _stack.push_back(Entry{*it, self, 0});
     }
+    // Subtree ends, from the leaves up: each entry's subtree is the run of entries that follows it.
+    const auto n = static_cast<uint32_t>(_entries.size());
+    for (uint32_t i = 0; i < n; ++i) _entries[i].end = i + 1;
+    for (uint32_t i = n; i-- > 1;) {
+        Entry& parent = _entries[_entries[i].parent];
+        if (_entries[i].end > parent.end) parent.end = _entries[i].end;
+    }
+    _changed.assign(n, 0);
     _root = root;
     _generation = Node::_treeGeneration;
 }
@@ -35,21 +43,29 @@ void TransformPass::run(Node* root, const AffineTransform& view, bool all)
           view.ty != last.ty;
     _view = view;
 
-    Entry* entries = _entries.data();
-    const std::size_t n = _entries.size();
+    const Entry* entries = _entries.data();
+    uint8_t* changed = _changed.data();
+    const auto n = static_cast<uint32_t>(_entries.size());
     Node* r = entries[0].node;
-    entries[0].changed = all || r->_modelViewDirty;
-    if (entries[0].changed) {
+    changed[0] = all || r->_modelViewDirty;
+    if (changed[0]) {
         r->_modelView = view.concat(r->getNodeToParentTransform());
         r->_modelViewDirty = false;
     }
-    for (std::size_t i = 1; i < n; ++i) {
-        Entry& e = entries[i];
-        const Entry& parent = entries[e.parent];
+    for (uint32_t i = 1; i < n; ++i) {
+        const Entry& e = entries[i];
         Node* node = e.node;
-        e.changed = parent.changed | node->_modelViewDirty;
-        if (e.changed) {
-            node->_modelView = parent.node->_modelView.concat(node->getNodeToParentTransform());
+        const bool below = changed[e.parent] != 0;
+        if (!node->_visible) {
+            // Not drawn, so not computed: marked instead when what it hangs from moved.
+            node->_modelViewDirty |= below;
+            changed[i] = 0;
+            i = e.end - 1;
+            continue;
+        }
+        changed[i] = below | node->_modelViewDirty;
+        if (changed[i]) {
+            node->_modelView = entries[e.parent].node->_modelView.concat(node->getNodeToParentTransform());
             node->_modelViewDirty = false;
         }
     }

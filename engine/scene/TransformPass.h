@@ -13,6 +13,9 @@ class Node;
 // children), only where a node's own transform or an ancestor's changed. The order is an index of
 // the tree, rebuilt when any tree gains or loses a node; reordering siblings by z keeps it valid, as
 // only parents need to come first. Drawing keeps its own walk in z order and reads what this wrote.
+//
+// Hidden subtrees are passed over, as drawing passes over them; a hidden node below a change is left
+// marked, so that it is brought up to date once it shows again.
 class TransformPass {
 public:
     // `view` is what the root is drawn under; a different one than last time recomputes every node, and
@@ -24,12 +27,13 @@ public:
 private:
     struct Entry {
         Node* node;
-        uint32_t parent;   // index of the parent's entry
-        uint32_t changed;  // the model-view was recomputed in this run
+        uint32_t parent;  // index of the parent's entry
+        uint32_t end;     // one past the last entry of this node's subtree
     };
     void rebuild(Node* root);
 
     std::vector<Entry> _entries;
+    std::vector<uint8_t> _changed;  // per entry: the model-view was recomputed in this run
     std::vector<Entry> _stack;
     std::vector<Node*> _owned;
     Node* _root = nullptr;
