@@ -41,10 +41,17 @@ public:
     void beginFrame();
     void endFrame();
 
-    // Room for one quad (four vertices, two triangles: 0-1-2, 2-3-0). Null when culled is asked for
-    // and the quad lies outside the target.
-    SDL_Vertex* addQuad(Texture2D* texture, BlendMode blend, float globalZ);
-    // Room for a triangle list with its own indices (relative to the returned vertices).
+    // Room for one quad (four vertices, two triangles: 0-1-2, 2-3-0). The caller writes all four
+    // vertices: the room is not cleared first. Quads share one index pattern, so they cost no indices.
+    SDL_Vertex* addQuad(Texture2D* texture, BlendMode blend, float globalZ)
+    {
+        if (!mergesWithLast(texture, blend, globalZ, true)) openGeometry(texture, blend, globalZ, true);
+        Command& c = _commands.back();
+        c.vertexCount += 4;
+        return takeVertices(4);
+    }
+    // Room for a triangle list with its own indices (relative to the returned vertices), written as
+    // for addQuad.
     SDL_Vertex* addTriangles(Texture2D* texture, BlendMode blend, float globalZ, int vertexCount, const int* indices,
                              int indexCount);
     // Fills a quad's vertices. SDL's software renderer blits exact axis-aligned rectangles as a copy
@@ -87,12 +94,17 @@ public:
 
 private:
     enum class Kind : uint8_t { Geometry, PushClip, PopClip };
+    // Geometry: the vertices [firstVertex, firstVertex + vertexCount), either quads (indexed by the
+    // shared pattern) or triangles indexed by [firstIndex, firstIndex + indexCount) of _indices, whose
+    // entries count from the first vertex.
     struct Command {
         float globalZ;
         uint32_t seq;
         Kind kind;
         BlendMode blend;
+        bool quads;
         Texture2D* texture;
+        uint32_t firstVertex, vertexCount;
         uint32_t firstIndex, indexCount;
         SDL_Rect clip;
     };
@@ -106,8 +118,31 @@ private:
     };
 
     void execute(const Pass& pass);
-    void drawBatch(Texture2D* texture, BlendMode blend, const int* indices, int count);
+    void drawBatch(Texture2D* texture, BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
+                   const int* indices, int count);
     void applyClip();
+    // Whether geometry of this kind joins the last command of the pass.
+    bool mergesWithLast(Texture2D* texture, BlendMode blend, float globalZ, bool quads) const
+    {
+        if (_commands.size() <= _passes.back().commandStart) return false;
+        const Command& last = _commands.back();
+        return last.kind == Kind::Geometry && last.quads == quads && last.texture == texture && last.blend == blend &&
+               last.globalZ == globalZ;
+    }
+    void openGeometry(Texture2D* texture, BlendMode blend, float globalZ, bool quads);
+    // Vertex storage grows and is never cleared: a frame writes over the last one's vertices.
+    SDL_Vertex* takeVertices(std::size_t n)
+    {
+        if (_vertexCount + n > _vertices.size()) growVertices(n);
+        SDL_Vertex* v = _vertices.data() + _vertexCount;
+        _vertexCount += n;
+        return v;
+    }
+    void growVertices(std::size_t n);
+    // Indices of `quads` quads in a row, from vertex 0.
+    const int* quadIndices(std::size_t quads);
+    // Appends the command's indices, counted from vertex `base` of what is drawn, to _batchIndices.
+    void appendIndices(const Command& c, uint32_t base);
 
     SDL_Renderer* _sdl;
     Size _design{480, 800};
@@ -115,9 +150,11 @@ private:
     Color4B _clearColor{0, 0, 0, 255};
     std::vector<Pass> _passes;
     std::vector<Command> _commands;
-    std::vector<SDL_Vertex> _vertices;
+    std::vector<SDL_Vertex> _vertices;  // its size is the capacity; _vertexCount are in use
+    std::size_t _vertexCount = 0;
     std::vector<int> _indices;
-    std::vector<int> _sortedIndices;
+    std::vector<int> _quadPattern;  // 0 1 2 2 3 0, 4 5 6 6 7 4, ...
+    std::vector<int> _batchIndices;
     std::vector<uint32_t> _order;
     std::vector<SDL_Rect> _clipStack;
     std::unordered_set<Texture2D*> _textures;
