@@ -105,7 +105,8 @@ template class EngineAction<ActionInstant>;
 double EngineInterval::getElapsed() const
 {
     const ActionRecord* r = state();
-    return r ? r->elapsed : 0;
+    // A repeat-forever's own time does not run; one that is its move as well holds the move's.
+    return r && r->shape != ActionRecord::kForeverMove ? r->elapsed : 0;
 }
 
 }  // namespace engine

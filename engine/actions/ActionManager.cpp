@@ -1,6 +1,7 @@
 #include "actions/ActionManager.h"
 
 #include "actions/Action.h"
+#include "actions/RecordSteps.h"
 #include "base/Log.h"
 #include "scene/Node.h"
 
@@ -288,10 +289,26 @@ void ActionManager::update(float dt)
     const std::size_t targetCount = _targets.size();
     _passEnd = static_cast<uint32_t>(targetCount);
     for (std::size_t i = 0; i < targetCount; ++i) {
-        if (_targets[i].dead || _targets[i].paused) continue;
+        const Target& t = _targets[i];
+        if (t.dead || t.paused) continue;
         const auto ti = static_cast<uint32_t>(i);
         _stepping = ti;
-        Node* node = _targets[i].node;
+        Node* node = t.node;
+        const uint32_t first = t.first;
+        if (!t.callsOut && !t.stepsAdded && t.count > 0 && _records[first].size == t.count) {
+            // The usual node: one run, which calls nothing of the game's, so nothing is added or removed
+            // meanwhile (but the target list may grow: `t` is not read again).
+            ActionRecord* r = &_records[first];
+            if (r->flags & ActionRecord::kDead) continue;
+            bool done;
+            switch (r->shape) {
+            case ActionRecord::kForeverMove: records::stepForeverMove(r, node, dt); continue;
+            case ActionRecord::kMove: done = records::stepMove(r, node, dt); break;
+            default: done = ActionStepper::stepRun(r, node, dt); break;
+            }
+            if (done && !(r->flags & ActionRecord::kDead)) finish(ti, first);
+            continue;
+        }
         // A run that calls the game may have the node removed and released; others only set its fields.
         const bool hold = _targets[i].callsOut;
         if (hold) node->retain();

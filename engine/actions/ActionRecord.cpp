@@ -6,12 +6,19 @@
 #include "actions/Animate.h"
 #include "actions/InstantActions.h"
 #include "actions/IntervalActions.h"
+#include "actions/RecordSteps.h"
 #include "scene/Node.h"
 #include "scene/Sprite.h"
 
 namespace engine {
 
 namespace {
+
+using records::advance;
+using records::isMove;
+using records::stepForeverMove;
+using records::stepMove;
+using records::updateMove;
 
 using Pair = ActionRecord::Pair;
 
@@ -39,35 +46,14 @@ float easeCurve(const ActionRecord& r, float t)
     return t;
 }
 
-bool isMove(RecordKind k) { return k == RecordKind::MoveBy || k == RecordKind::MoveTo; }
-
-inline void updateMove(ActionRecord* r, Node* target, float t)
-{
-    // Whatever else moved the node since the last step shifts our start with it.
-    ActionRecord::Move& m = r->move;
-    Vec2 start = vec(m.start) + (target->getPosition() - vec(m.previous));
-    Vec2 p = start + vec(m.delta) * t;
-    target->setPosition(p);
-    m.start = pair(start);
-    m.previous = pair(p);
-}
-
-// Progress after a step of an interval action. The end is exact: the last step reaches 1 whatever the
-// rounding of the inverse.
-inline float advance(ActionRecord* r, float dt)
-{
-    r->elapsed += dt;
-    return r->elapsed >= r->duration ? 1.0f : static_cast<float>(std::max(0.0, r->elapsed * r->inv));
-}
-
 }  // namespace
 
-void ActionStepper::encode(Action* action, std::vector<ActionRecord>& out)
+void ActionStepper::encode(Action* action, std::vector<ActionRecord>& out, bool atHead)
 {
-    encode(action, action->_exactKind ? action->_recordKind : RecordKind::Custom, out);
+    encode(action, action->_exactKind ? action->_recordKind : RecordKind::Custom, out, atHead);
 }
 
-void ActionStepper::encode(Action* action, RecordKind kind, std::vector<ActionRecord>& out)
+void ActionStepper::encode(Action* action, RecordKind kind, std::vector<ActionRecord>& out, bool atHead)
 {
     const std::size_t at = out.size();
     ActionRecord head{};
@@ -81,7 +67,7 @@ void ActionStepper::encode(Action* action, RecordKind kind, std::vector<ActionRe
     out.push_back(head);
 
     auto children = [&](auto& list) {
-        for (FiniteTimeAction* child : list) encode(child, out);
+        for (FiniteTimeAction* child : list) encode(child, out, false);
     };
     switch (kind) {
     case RecordKind::Custom:
@@ -95,15 +81,28 @@ void ActionStepper::encode(Action* action, RecordKind kind, std::vector<ActionRe
         float inner = repeat->_inner->getDuration();
         out[at].repeat.times = repeat->_times;
         out[at].repeat.innerInv = inner > 0 ? 1.0 / inner : 0;
-        encode(repeat->_inner, out);
+        encode(repeat->_inner, out, false);
         break;
     }
-    case RecordKind::RepeatForever: encode(static_cast<RepeatForever*>(action)->_inner, out); break;
+    case RecordKind::RepeatForever: {
+        ActionInterval* inner = static_cast<RepeatForever*>(action)->_inner.get();
+        if (atHead && inner->_exactKind && isMove(inner->_recordKind)) {
+            // One record: the move's duration and state, read by nothing above a run's head.
+            ActionRecord& r = out[at];
+            r.shape = ActionRecord::kForeverMove;
+            r.duration = inner->getDuration();
+            r.inv = r.duration > 0 ? 1 / r.duration : 0;
+            if (inner->_recordKind == RecordKind::MoveTo) r.flags |= ActionRecord::kMoveTo;
+            break;
+        }
+        encode(inner, out, false);
+        break;
+    }
     case RecordKind::Ease: {
         auto* ease = static_cast<EaseRate*>(action);
         out[at].ease.rate = ease->_rate;
         out[at].ease.curve = static_cast<uint8_t>(ease->_kind);
-        encode(ease->_inner, out);
+        encode(ease->_inner, out, false);
         break;
     }
     default: break;
@@ -111,6 +110,7 @@ void ActionStepper::encode(Action* action, RecordKind kind, std::vector<ActionRe
     ActionRecord& r = out[at];
     r.size = static_cast<uint32_t>(out.size() - at);
     forEachChild(&r, [&](ActionRecord* c) { r.flags |= c->flags & ActionRecord::kCallsOut; });
+    if (isMove(kind)) r.shape = ActionRecord::kMove;
 }
 
 void ActionStepper::start(ActionRecord* r, Node* target)
@@ -121,13 +121,7 @@ void ActionStepper::start(ActionRecord* r, Node* target)
     switch (r->kind) {
     case RecordKind::Custom: source->startWithTarget(target); break;
     case RecordKind::MoveBy:
-    case RecordKind::MoveTo: {
-        const Vec2& p = target->getPosition();
-        r->move.delta = pair(r->kind == RecordKind::MoveTo ? static_cast<MoveTo*>(source)->_end - p
-                                                           : static_cast<MoveBy*>(source)->_delta);
-        r->move.start = r->move.previous = pair(p);
-        break;
-    }
+    case RecordKind::MoveTo: startMove(r, target, source, r->kind == RecordKind::MoveTo); break;
     case RecordKind::Bezier:
         r->bezier.start = r->bezier.previous = pair(target->getPosition());
         r->bezier.shift = Pair{0, 0};
@@ -195,11 +189,23 @@ void ActionStepper::start(ActionRecord* r, Node* target)
         if (r->repeat.times > 0) start(r + 1, target);
         break;
     case RecordKind::RepeatForever:
+        if (r->shape == ActionRecord::kForeverMove)
+            startMove(r, target, static_cast<RepeatForever*>(source)->_inner.get(), r->flags & ActionRecord::kMoveTo);
+        else
+            start(r + 1, target);
+        break;
     case RecordKind::Ease: start(r + 1, target); break;
     case RecordKind::Place: r->place = pair(static_cast<Place*>(source)->_position); break;
     case RecordKind::RemoveSelf: r->cleanup = static_cast<RemoveSelf*>(source)->_cleanup; break;
     default: break;
     }
+}
+
+void ActionStepper::startMove(ActionRecord* r, Node* target, Action* move, bool to)
+{
+    const Vec2& p = target->getPosition();
+    r->move.delta = pair(to ? static_cast<MoveTo*>(move)->_end - p : static_cast<MoveBy*>(move)->_delta);
+    r->move.start = r->move.previous = pair(p);
 }
 
 void ActionStepper::step(ActionRecord* r, Node* target, float dt)
@@ -240,19 +246,14 @@ void ActionStepper::stepThrough(Action* action, ActionRecord* r, Node* target, f
 
 bool ActionStepper::stepRun(ActionRecord* r, Node* target, float dt)
 {
-    if (r->kind == RecordKind::RepeatForever) {
-        ActionRecord* inner = r + 1;
-        if (isMove(inner->kind)) {
-            updateMove(inner, target, advance(inner, dt));
-            if (inner->elapsed >= inner->duration) restartForever(r, target);
-        } else {
-            stepForever(r, target, dt);
-        }
-        return false;
+    switch (r->shape) {
+    case ActionRecord::kMove: return stepMove(r, target, dt);
+    case ActionRecord::kForeverMove: stepForeverMove(r, target, dt); return false;
+    default: break;
     }
-    if (isMove(r->kind)) {
-        updateMove(r, target, advance(r, dt));
-        return r->elapsed >= r->duration;
+    if (r->kind == RecordKind::RepeatForever) {
+        stepForever(r, target, dt);
+        return false;
     }
     step(r, target, dt);
     return isDone(*r);
@@ -260,12 +261,26 @@ bool ActionStepper::stepRun(ActionRecord* r, Node* target, float dt)
 
 void ActionStepper::stepForever(ActionRecord* r, Node* target, float dt)
 {
+    if (r->shape == ActionRecord::kForeverMove) {
+        stepForeverMove(r, target, dt);
+        return;
+    }
     step(r + 1, target, dt);
     if (isDone(r[1])) restartForever(r, target);
 }
 
 void ActionStepper::restartForever(ActionRecord* r, Node* target)
 {
+    if (r->shape == ActionRecord::kForeverMove) {
+        // As for two records: the move starts again from where the node is and takes the overflow.
+        const float d = r->duration;
+        if (d <= 0) return;
+        double overflow = std::fmod(r->elapsed - d, static_cast<double>(d));
+        r->elapsed = 0;
+        startMove(r, target, static_cast<RepeatForever*>(r->source)->_inner.get(), r->flags & ActionRecord::kMoveTo);
+        if (overflow > 0) updateMove(r, target, advance(r, static_cast<float>(overflow)));
+        return;
+    }
     ActionRecord* inner = r + 1;
     const float d = inner->duration;
     if (d <= 0) return;
@@ -439,6 +454,8 @@ void ActionStepper::stop(ActionRecord* r, Node* target)
         if (r->repeat.completed < r->repeat.times) stop(r + 1, target);
         break;
     case RecordKind::RepeatForever:
+        if (r->shape != ActionRecord::kForeverMove) stop(r + 1, target);
+        break;
     case RecordKind::Ease: stop(r + 1, target); break;
     default: break;
     }

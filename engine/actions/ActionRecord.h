@@ -48,6 +48,7 @@ struct ActionRecord {
         kDone = 4,      // an instant action that has run
         kFinished = 8,  // a child of a spawn that has reached its end
         kStarted = 16,  // a sequence whose current child has started
+        kMoveTo = 32,   // of a repeat-forever that is its move as well (kForeverMove): the move is a MoveTo
     };
     struct Pair {
         float x, y;
@@ -92,8 +93,13 @@ struct ActionRecord {
         uint8_t curve;
     };
 
+    // The shapes of run the manager steps without the general interpreter.
+    // kForeverMove is a repeat-forever whose record holds its move's state too, with no record after.
+    enum Shape : uint8_t { kGeneral, kMove, kForeverMove };
+
     RecordKind kind;
     uint8_t flags;
+    uint8_t shape;   // at the head of a run
     uint32_t size;   // this record and those of the actions inside it
     float duration;  // what composites map progress through
     float inv;       // 1 / duration (0 for none): a step multiplies by it
@@ -123,9 +129,11 @@ class ActionStepper {
 public:
     // Appends the records of `action` and of every action inside it. An engine action whose class is
     // a game's subclass gets a Custom record, so that what the subclass overrides is honoured.
-    static void encode(Action* action, std::vector<ActionRecord>& out);
+    // At the head of a run, a move repeated for ever is one record (the common shape of the game's
+    // nodes); inside another action it keeps its two.
+    static void encode(Action* action, std::vector<ActionRecord>& out, bool head = true);
     // The same with the head record of the given kind, whatever the class.
-    static void encode(Action* action, RecordKind kind, std::vector<ActionRecord>& out);
+    static void encode(Action* action, RecordKind kind, std::vector<ActionRecord>& out, bool head = true);
     static void start(ActionRecord* r, Node* target);
     // Steps the run headed by `r` and says whether it is done: what the manager does every frame, with
     // the common shapes (a move, a repeated move) taken straight through.
@@ -136,13 +144,16 @@ public:
     static void update(ActionRecord* r, Node* target, float t);
     static void stop(ActionRecord* r, Node* target);
     static bool isDone(const ActionRecord& r);
+    // A repeat-forever's inner action reached its end: it starts again, the time past the end carried over.
+    static void restartForever(ActionRecord* r, Node* target);
 
 private:
     static void updateSequence(ActionRecord* r, Node* target, float t);
     static void updateSpawn(ActionRecord* r, Node* target, float t);
     static void advanceRepeat(ActionRecord* r, Node* target, double loops);
     static void stepForever(ActionRecord* r, Node* target, float dt);
-    static void restartForever(ActionRecord* r, Node* target);
+    // Starts the move `move` (a MoveTo when `to`) in the record `r`.
+    static void startMove(ActionRecord* r, Node* target, Action* move, bool to);
 };
 
 }  // namespace engine

@@ -218,9 +218,9 @@ protected:
     void setTransformDirty() { _transformDirty = true; _modelViewDirty = true; }
     virtual void onContentChanged() {}
 
-    // Hot fields first: stepping actions and visiting touch these every frame, so they are kept
-    // together in the first 128 bytes (the flags fill the padding after the reference count). The
-    // rest is read when something changes.
+    // Hot fields first: stepping actions and the transform pass touch these every frame, so they are
+    // kept together in the first 80 bytes, two cache lines wherever the node lies (the flags fill the
+    // padding after the reference count). The rest is read when something changes.
     mutable bool _transformDirty = true;
     bool _modelViewDirty = true;
     bool _visible = true;
@@ -232,9 +232,9 @@ protected:
     bool _ignoreAnchorPointForPosition = false;
     bool _reorderChildDirty = false;
     float _globalZOrder = 0;
+    AffineTransform _modelView;
     Vector<Node*> _children;
     mutable AffineTransform _transform;
-    AffineTransform _modelView;
 
     Node* _parent = nullptr;
     Vec2 _anchorPoint;
@@ -254,6 +254,7 @@ private:
     static uint64_t _treeGeneration;
     // translate(position) * rotate * scale * translate(-anchor). Most nodes are only moved, and then
     // the product is a translation shifted back by the anchor: that case is inline.
+    bool isOnlyMoved() const { return _rotation == 0 && _scaleX == 1 && _scaleY == 1 && !_ignoreAnchorPointForPosition; }
     void computeNodeToParentTransform() const
     {
         float x = _position.x, y = _position.y;

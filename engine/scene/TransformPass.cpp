@@ -65,7 +65,16 @@ void TransformPass::run(Node* root, const AffineTransform& view, bool all)
         }
         changed[i] = below | node->_modelViewDirty;
         if (changed[i]) {
-            node->_modelView = entries[e.parent].node->_modelView.concat(node->getNodeToParentTransform());
+            const AffineTransform& p = entries[e.parent].node->_modelView;
+            if (node->_transformDirty && node->isOnlyMoved()) {
+                // The parent's transform moved by the node's offset: the product with a translation,
+                // term for term, without storing the node's own transform (asked for, it is made then).
+                const float x = node->_position.x - node->_anchorPointInPoints.x;
+                const float y = node->_position.y - node->_anchorPointInPoints.y;
+                node->_modelView = AffineTransform{p.a, p.b, p.c, p.d, p.a * x + p.c * y + p.tx, p.b * x + p.d * y + p.ty};
+            } else {
+                node->_modelView = p.concat(node->getNodeToParentTransform());
+            }
             node->_modelViewDirty = false;
         }
     }

@@ -274,6 +274,55 @@ TEST_F(ActionManagerTest, GameActionsAndEngineActionsMix)
     EXPECT_NEAR(node->getPositionY(), 10, 0.01f);
 }
 
+// A game's subclass that overrides nothing: an engine run treats it as the game's own action.
+template <class Move>
+class PlainMove : public Move {
+public:
+    static PlainMove* create(float d, const Vec2& v)
+    {
+        auto* m = new PlainMove;
+        m->init(d, v);
+        m->autorelease();
+        return m;
+    }
+};
+
+TEST_F(ActionManagerTest, AMoveRepeatedForEverStepsAsTheGeneralPathDoes)
+{
+    // The engine's own kinds at a run's head take a shorter path than the same steps through a game's
+    // subclass; frame by frame, with another move stacked on, the two nodes must agree.
+    struct Case {
+        const char* name;
+        std::function<ActionInterval*(bool plain)> make;
+    };
+    const Case cases[] = {
+        {"MoveBy", [](bool plain) -> ActionInterval* {
+             return plain ? PlainMove<MoveBy>::create(0.25f, Vec2(8, 3)) : MoveBy::create(0.25f, Vec2(8, 3));
+         }},
+        {"MoveTo", [](bool plain) -> ActionInterval* {
+             return plain ? PlainMove<MoveTo>::create(0.25f, Vec2(40, 10)) : MoveTo::create(0.25f, Vec2(40, 10));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* fast = addNode();
+        Node* general = addNode();
+        RefPtr<RepeatForever> forever(RepeatForever::create(c.make(false)));
+        fast->runAction(forever.get());
+        general->runAction(RepeatForever::create(c.make(true)));
+        for (Node* n : {fast, general}) n->runAction(MoveBy::create(0.7f, Vec2(0, 21)));
+        for (int f = 0; f < 12; ++f) {
+            frameStep(0.1f);
+            ASSERT_NEAR(fast->getPositionX(), general->getPositionX(), 1e-4f) << "frame " << f;
+            ASSERT_NEAR(fast->getPositionY(), general->getPositionY(), 1e-4f) << "frame " << f;
+        }
+        EXPECT_DOUBLE_EQ(forever->getElapsed(), 0) << "a repeat-forever's own time does not run";
+        EXPECT_FALSE(forever->isDone());
+        fast->removeFromParent();
+        general->removeFromParent();
+    }
+}
+
 // Many nodes gaining and losing moves at random, against a plain model of where each must be: the
 // storage is compacted and runs move in it, while handles and tags must keep naming the right run.
 TEST_F(ActionManagerTest, ChurnKeepsEveryRunWhereItBelongs)
