@@ -4,7 +4,8 @@
 // software renderer of the same size. Both sides clear their target every frame, as a real frame does.
 //
 // Three figures:
-// - BM_SpritesOffScreen: every quad lies outside the target, so both sides only cull;
+// - BM_SpritesOffScreen: every quad lies outside the target, so both sides cull everything and draw
+//   only the clear (engine_ns - raw_ns is what the engine's walk and culling cost beyond the raw loop's);
 // - BM_SpritesSubmission: every quad on screen, with SDL_RenderGeometry and SDL_RenderClear taken over
 //   by this program on both sides, so what is timed is the CPU work of getting the vertices to SDL, not
 //   SDL's rasteriser. Before timing, both sides' submitted vertices are captured and compared one by one;
@@ -439,7 +440,8 @@ void runSpriteDraw(benchmark::State& state, Figure figure)
             return;
         }
         state.counters["vertices_compared"] = static_cast<double>(e.size());
-        g_sdl = Sdl::Discard;
+        // Off screen the clear is the frame's only drawing, and it stays real on both sides.
+        if (figure == Figure::Submission) g_sdl = Sdl::Discard;
     }
 
     Comparison c = compareInBlocks(

@@ -77,6 +77,7 @@ void Renderer::updateOutputSize()
         _passes.push_back(main);
     else
         _passes.front() = main;
+    passChanged();
 }
 
 void Renderer::beginFrame()
@@ -84,6 +85,7 @@ void Renderer::beginFrame()
     updateOutputSize();
     _passes.resize(1);
     _passes[0].clearColor = _clearColor;
+    passChanged();
     _commands.clear();
     _vertexCount = 0;
     _indices.clear();
@@ -94,6 +96,7 @@ void Renderer::beginFrame()
 void Renderer::endFrame()
 {
     execute(_passes[0]);
+    closeQuads();
     _commands.clear();
     _vertexCount = 0;
     _indices.clear();
@@ -105,6 +108,15 @@ void Renderer::openGeometry(Texture2D* texture, BlendMode blend, float globalZ, 
     _commands.push_back(Command{globalZ, _seq++, Kind::Geometry, blend, quads, texture,
                                 static_cast<uint32_t>(_vertexCount), 0, static_cast<uint32_t>(_indices.size()), 0,
                                 SDL_Rect{}});
+}
+
+void Renderer::openQuads(Texture2D* texture, BlendMode blend, float globalZ)
+{
+    if (!mergesWithLast(texture, blend, globalZ, true)) openGeometry(texture, blend, globalZ, true);
+    _quadOpen = true;
+    _quadTexture = texture;
+    _quadBlend = blend;
+    _quadZ = globalZ;
 }
 
 void Renderer::growVertices(std::size_t n)
@@ -123,6 +135,7 @@ const int* Renderer::quadIndices(std::size_t quads)
 SDL_Vertex* Renderer::addTriangles(Texture2D* texture, BlendMode blend, float globalZ, int vertexCount,
                                    const int* indices, int indexCount)
 {
+    closeQuads();
     if (!mergesWithLast(texture, blend, globalZ, false)) openGeometry(texture, blend, globalZ, false);
     Command& c = _commands.back();
     // Indices count from the command's first vertex.
@@ -144,11 +157,8 @@ void Renderer::appendIndices(const Command& c, uint32_t base)
     }
 }
 
-void Renderer::writeQuad(SDL_Vertex* v, const Vec2* p, const Vec2* uv, SDL_Color color)
+void Renderer::nudgeExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv)
 {
-    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, color, SDL_FPoint{uv[i].x, uv[i].y}};
-    bool exactRect = (p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x);
-    if (!exactRect) return;
     bool xyVertical = std::fabs(p[1].x - p[0].x) < std::fabs(p[1].y - p[0].y);
     bool uvVertical = std::fabs(uv[1].x - uv[0].x) < std::fabs(uv[1].y - uv[0].y);
     if (xyVertical != uvVertical) v[2].position.x += 0.01f;
@@ -158,11 +168,13 @@ void Renderer::pushClip(const Rect& r, float globalZ)
 {
     SDL_Rect rect{static_cast<int>(std::floor(r.getMinX())), static_cast<int>(std::floor(r.getMinY())),
                   static_cast<int>(std::ceil(r.size.width)), static_cast<int>(std::ceil(r.size.height))};
+    closeQuads();
     _commands.push_back(Command{globalZ, _seq++, Kind::PushClip, BlendMode::Normal, false, nullptr, 0, 0, 0, 0, rect});
 }
 
 void Renderer::popClip(float globalZ)
 {
+    closeQuads();
     _commands.push_back(Command{globalZ, _seq++, Kind::PopClip, BlendMode::Normal, false, nullptr, 0, 0, 0, 0, SDL_Rect{}});
 }
 
@@ -174,6 +186,7 @@ void Renderer::beginTarget(Texture2D* target, const Color4B* clear)
     // A target the size of the design area is drawn in design points.
     if (target) pass.view = viewFor(_design, size);
     _passes.push_back(pass);
+    passChanged();
 }
 
 void Renderer::beginTarget(Texture2D* target, const Color4B* clear, const AffineTransform& view)
@@ -190,6 +203,7 @@ void Renderer::endTarget()
     }
     Pass pass = _passes.back();
     _passes.pop_back();
+    passChanged();
     execute(pass);
     _commands.resize(pass.commandStart);
     _vertexCount = pass.vertexStart;

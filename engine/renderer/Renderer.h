@@ -45,9 +45,8 @@ public:
     // vertices: the room is not cleared first. Quads share one index pattern, so they cost no indices.
     SDL_Vertex* addQuad(Texture2D* texture, BlendMode blend, float globalZ)
     {
-        if (!mergesWithLast(texture, blend, globalZ, true)) openGeometry(texture, blend, globalZ, true);
-        Command& c = _commands.back();
-        c.vertexCount += 4;
+        if (!_quadOpen || texture != _quadTexture || blend != _quadBlend || globalZ != _quadZ) openQuads(texture, blend, globalZ);
+        _commands.back().vertexCount += 4;
         return takeVertices(4);
     }
     // Room for a triangle list with its own indices (relative to the returned vertices), written as
@@ -56,18 +55,27 @@ public:
                              int indexCount);
     // Fills a quad's vertices. SDL's software renderer blits exact axis-aligned rectangles as a copy
     // and then ignores a quarter-turned texture mapping; such quads are nudged off the exact rectangle.
-    static void writeQuad(SDL_Vertex* v, const Vec2* positions, const Vec2* uvs, SDL_Color color);
+    // Inline: every drawn quad comes through here.
+    static void writeQuad(SDL_Vertex* v, const Vec2* p, const Vec2* uv, SDL_Color color)
+    {
+        for (int i = 0; i < 4; ++i) {
+            v[i].position = SDL_FPoint{p[i].x, p[i].y};
+            v[i].color = color;
+            v[i].tex_coord = SDL_FPoint{uv[i].x, uv[i].y};
+        }
+        if ((p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x)) nudgeExactRect(v, p, uv);
+    }
     // Whether pixel-space points all lie outside the current target, beyond one of its edges. Inline:
     // every drawn quad asks, and with the count known at the call the loop unrolls.
     bool isOutside(const Vec2* points, int count) const
     {
-        const Size& s = _passes.back().size;
+        const float w = _target.width, h = _target.height;
         bool left = true, right = true, below = true, above = true;
         for (int i = 0; i < count; ++i) {
             left &= points[i].x < 0;
-            right &= points[i].x > s.width;
+            right &= points[i].x > w;
             above &= points[i].y < 0;
-            below &= points[i].y > s.height;
+            below &= points[i].y > h;
         }
         return left || right || above || below;
     }
@@ -130,6 +138,15 @@ private:
                last.globalZ == globalZ;
     }
     void openGeometry(Texture2D* texture, BlendMode blend, float globalZ, bool quads);
+    // Quads go on joining the last command while it is theirs: addQuad checks these, not the command.
+    void openQuads(Texture2D* texture, BlendMode blend, float globalZ);
+    void closeQuads() { _quadOpen = false; }
+    // The current pass changed.
+    void passChanged()
+    {
+        _target = _passes.back().size;
+        closeQuads();
+    }
     // Vertex storage grows and is never cleared: a frame writes over the last one's vertices.
     SDL_Vertex* takeVertices(std::size_t n)
     {
@@ -139,6 +156,7 @@ private:
         return v;
     }
     void growVertices(std::size_t n);
+    static void nudgeExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv);
     // Indices of `quads` quads in a row, from vertex 0.
     const int* quadIndices(std::size_t quads);
     // Appends the command's indices, counted from vertex `base` of what is drawn, to _batchIndices.
@@ -159,6 +177,11 @@ private:
     std::vector<SDL_Rect> _clipStack;
     std::unordered_set<Texture2D*> _textures;
     uint32_t _seq = 0;
+    Size _target;  // the current pass's size
+    bool _quadOpen = false;
+    Texture2D* _quadTexture = nullptr;
+    BlendMode _quadBlend = BlendMode::Normal;
+    float _quadZ = 0;
     bool _customBlend = false;
     Stats _stats, _lastStats;
 };
