@@ -2,7 +2,8 @@
 // opens the same database and reads the same tables, decodes the same images, loads the same sounds
 // and reads and parses the same armature files, on three threads as the game's loading screen has
 // them: the database and then the sounds on one, the pictures on another, the armature files on a third
-// once the database is read. The main thread waits.
+// once the first is done (the loading screen starts its armature stream when the database task, sound
+// preload included, completes). The main thread waits.
 //
 // BM_StartUp runs the two alternately and reports, besides the wall time, the CPU time of all the
 // process's threads (getrusage), each as game/reference ratios: the wall ratio alone hides work done
@@ -169,15 +170,15 @@ void referenceLoad(const Inputs& in)
             sqlite3_free_table(table);
         }
         sqlite3_close(db);
+        std::vector<Mix_Chunk*> chunks;
+        for (const std::string& file : in.effects) chunks.push_back(Mix_LoadWAV(file.c_str()));
+        std::vector<Mix_Music*> music;
+        for (const std::string& file : in.music) music.push_back(Mix_LoadMUS(file.c_str()));
         {
             std::lock_guard<std::mutex> lock(m);
             databaseRead = true;
         }
         read.notify_all();
-        std::vector<Mix_Chunk*> chunks;
-        for (const std::string& file : in.effects) chunks.push_back(Mix_LoadWAV(file.c_str()));
-        std::vector<Mix_Music*> music;
-        for (const std::string& file : in.music) music.push_back(Mix_LoadMUS(file.c_str()));
         for (Mix_Chunk* c : chunks) Mix_FreeChunk(c);
         for (Mix_Music* mus : music) Mix_FreeMusic(mus);
     });
