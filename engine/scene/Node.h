@@ -66,7 +66,12 @@ public:
 
     // Visibility, opacity and colour. Opacity and colour cascade: what a node shows is its own value
     // times what its parent shows.
-    virtual void setVisible(bool v) { _visible = v; }
+    virtual void setVisible(bool v)
+    {
+        // A node shown again may carry a mark the transform pass left while it was hidden.
+        if (v && !_visible) ++_transformEpoch;
+        _visible = v;
+    }
     bool isVisible() const { return _visible; }
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return _realOpacity; }
@@ -215,7 +220,12 @@ protected:
     }
     // Children below z 0, then this node, then the rest; the model-view must be current.
     void drawSelfAndChildren(Renderer* renderer, uint32_t flags);
-    void setTransformDirty() { _transformDirty = true; _modelViewDirty = true; }
+    void setTransformDirty()
+    {
+        _transformDirty = true;
+        _modelViewDirty = true;
+        ++_transformEpoch;
+    }
     virtual void onContentChanged() {}
 
     // Hot fields first: stepping actions and the transform pass touch these every frame, so they are
@@ -252,6 +262,8 @@ protected:
 
 private:
     static uint64_t _treeGeneration;
+    // Counts the changes that may need a model-view recomputed: a pass with nothing new to see skips its loop.
+    static uint64_t _transformEpoch;
     // translate(position) * rotate * scale * translate(-anchor). Most nodes are only moved, and then
     // the product is a translation shifted back by the anchor: that case is inline.
     bool isOnlyMoved() const { return _rotation == 0 && _scaleX == 1 && _scaleY == 1 && !_ignoreAnchorPointForPosition; }

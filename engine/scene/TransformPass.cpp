@@ -37,11 +37,18 @@ void TransformPass::rebuild(Node* root)
 
 void TransformPass::run(Node* root, const AffineTransform& view, bool all)
 {
-    if (root != _root || _generation != Node::_treeGeneration) rebuild(root);
+    bool rebuilt = false;
+    if (root != _root || _generation != Node::_treeGeneration) {
+        rebuild(root);
+        rebuilt = true;
+    }
     const AffineTransform& last = _view;
     all = all || view.a != last.a || view.b != last.b || view.c != last.c || view.d != last.d || view.tx != last.tx ||
           view.ty != last.ty;
     _view = view;
+    // Nothing moved, showed or joined since the last run: every model-view it would compute is current.
+    if (!all && !rebuilt && _epoch == Node::_transformEpoch) return;
+    _epoch = Node::_transformEpoch;
 
     const Entry* entries = _entries.data();
     uint8_t* changed = _changed.data();
