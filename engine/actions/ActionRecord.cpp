@@ -63,7 +63,6 @@ void ActionStepper::encode(Action* action, RecordKind kind, std::vector<ActionRe
     // run need not be, and its duration is not read.
     auto* finite = dynamic_cast<FiniteTimeAction*>(action);
     head.duration = finite ? finite->getDuration() : 0;
-    head.inv = head.duration > 0 ? 1 / head.duration : 0;
     out.push_back(head);
 
     auto children = [&](auto& list) {
@@ -78,9 +77,7 @@ void ActionStepper::encode(Action* action, RecordKind kind, std::vector<ActionRe
     case RecordKind::Spawn: children(static_cast<Spawn*>(action)->_actions); break;
     case RecordKind::Repeat: {
         auto* repeat = static_cast<Repeat*>(action);
-        float inner = repeat->_inner->getDuration();
         out[at].repeat.times = repeat->_times;
-        out[at].repeat.innerInv = inner > 0 ? 1.0 / inner : 0;
         encode(repeat->_inner, out, false);
         break;
     }
@@ -91,7 +88,6 @@ void ActionStepper::encode(Action* action, RecordKind kind, std::vector<ActionRe
             ActionRecord& r = out[at];
             r.shape = ActionRecord::kForeverMove;
             r.duration = inner->getDuration();
-            r.inv = r.duration > 0 ? 1 / r.duration : 0;
             if (inner->_recordKind == RecordKind::MoveTo) r.flags |= ActionRecord::kMoveTo;
             break;
         }
@@ -215,7 +211,7 @@ void ActionStepper::step(ActionRecord* r, Node* target, float dt)
     case RecordKind::Repeat:
         // Passes counted from the elapsed time in double precision, so that huge counts stay exact.
         r->elapsed += dt;
-        advanceRepeat(r, target, r->repeat.innerInv > 0 ? r->elapsed * r->repeat.innerInv : r->repeat.times);
+        advanceRepeat(r, target, r[1].duration > 0 ? r->elapsed / static_cast<double>(r[1].duration) : r->repeat.times);
         return;
     case RecordKind::RepeatForever: stepForever(r, target, dt); return;
     default: break;
@@ -384,7 +380,9 @@ void ActionStepper::updateSequence(ActionRecord* r, Node* target, float t)
     const double now = static_cast<double>(t) * r->duration;
     while (s.offset < r->size) {
         ActionRecord* child = r + s.offset;
-        if (now < s.start) break;
+        // At the end every remaining action runs: the float total can round below the sum of the
+        // durations, which would otherwise skip a final call.
+        if (now < s.start && t < 1) break;
         if (!(r->flags & ActionRecord::kStarted)) {
             start(child, target);
             r->flags |= ActionRecord::kStarted;
@@ -398,7 +396,7 @@ void ActionStepper::updateSequence(ActionRecord* r, Node* target, float t)
             if (s.offset < r->size) s.end = s.start + r[s.offset].duration;
             continue;
         }
-        update(child, target, static_cast<float>((now - s.start) * child->inv));
+        update(child, target, static_cast<float>((now - s.start) / child->duration));
         break;
     }
 }
@@ -408,7 +406,7 @@ void ActionStepper::updateSpawn(ActionRecord* r, Node* target, float t)
     const double now = static_cast<double>(t) * r->duration;
     forEachChild(r, [&](ActionRecord* c) {
         if (c->flags & ActionRecord::kFinished) return;
-        float local = c->duration > 0 && t < 1 ? static_cast<float>(std::min(1.0, now * c->inv)) : 1.0f;
+        float local = c->duration > 0 && t < 1 ? static_cast<float>(std::min(1.0, now / c->duration)) : 1.0f;
         update(c, target, local);
         if (local >= 1) {
             stop(c, target);

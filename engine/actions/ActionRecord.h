@@ -85,7 +85,6 @@ struct ActionRecord {
     };
     struct Repeat {
         uint64_t completed;
-        double innerInv;  // 1 / the inner action's duration, 0 when it has none
         uint32_t times;
     };
     struct Ease {
@@ -101,8 +100,9 @@ struct ActionRecord {
     uint8_t flags;
     uint8_t shape;   // at the head of a run
     uint32_t size;   // this record and those of the actions inside it
-    float duration;  // what composites map progress through
-    float inv;       // 1 / duration (0 for none): a step multiplies by it
+    // Progress is elapsed / duration, divided as it always was: multiplying by a stored inverse rounds
+    // differently and would move nodes by a hair on some frames.
+    float duration;
     double elapsed;
     Action* source;  // the action this record was made from; at the head of a run, its handle
     union {

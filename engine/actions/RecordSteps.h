@@ -23,12 +23,12 @@ inline void updateMove(ActionRecord* r, Node* target, float t)
     m.previous = ActionRecord::Pair{p.x, p.y};
 }
 
-// Progress after a step of an interval action. The end is exact: the last step reaches 1 whatever the
-// rounding of the inverse.
+// Progress after a step of an interval action. A division, not the stored inverse: the quotient
+// rounds as it always has, so every frame puts nodes where it did (measured: no slower here).
 inline float advance(ActionRecord* r, float dt)
 {
     r->elapsed += dt;
-    return r->elapsed >= r->duration ? 1.0f : static_cast<float>(std::max(0.0, r->elapsed * r->inv));
+    return r->elapsed >= r->duration ? 1.0f : static_cast<float>(std::max(0.0, r->elapsed / r->duration));
 }
 
 // A move on its own: says whether it is done.

@@ -274,6 +274,24 @@ TEST_F(ActionManagerTest, GameActionsAndEngineActionsMix)
     EXPECT_NEAR(node->getPositionY(), 10, 0.01f);
 }
 
+TEST_F(ActionManagerTest, ASequenceEndsWithItsLastActionWhateverItsTotalRoundsTo)
+{
+    // Each pair's float total rounds below the sum of the durations in double, where the last call starts.
+    const float pairs[][2] = {{0.1f, 0.3f}, {0.2f, 0.5f}, {0.1f, 2.2f}};
+    for (const auto& d : pairs) {
+        SCOPED_TRACE(std::to_string(d[0]) + " + " + std::to_string(d[1]));
+        RefPtr<Node> node(addNode());
+        int calls = 0;
+        node->runAction(Sequence::create({DelayTime::create(d[0]), DelayTime::create(d[1]), CallFunc::create([&] { ++calls; }),
+                                          RemoveSelf::create()}));
+        for (int f = 0; f < 200 && calls == 0; ++f) frameStep(1.0f / 60);
+        frameStep();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(node->getParent(), nullptr) << "the removal after the call ran too";
+    }
+}
+
 // A game's subclass that overrides nothing: an engine run treats it as the game's own action.
 template <class Move>
 class PlainMove : public Move {
