@@ -11,6 +11,9 @@
 
 using namespace engine;
 
+// Before the window, the sound and the loader threads, so that a crash in any of them is reported.
+void AppDelegate::applicationWillLaunch() { startCrashReporter(); }
+
 AppDelegate::ContextAttrs AppDelegate::contextAttrs() { return ContextAttrs{8, 8, 8, 8, 24, 8}; }
 
 void AppDelegate::initGLContextAttrs()
@@ -40,8 +43,6 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     MobClickCppDelegate::getInstance()->schedule();
     MobClickCpp::start(Settings::getAnalyticsAppKey(), "0");
-    TestinCrashHelper::initTestinAgent(Settings::getCrashAppKey(), "default");
-    TestinCrashHelper::setLocalDebug(true);
     return true;
 }
 

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+
+#include "platform/JsonReader.h"
 
 namespace engine::armature {
 
@@ -173,7 +174,7 @@ private:
             problem("slot \"" + slot.name + "\": parent \"" + parent + "\" is not a bone; slot left out");
             return;
         }
-        slot.displayIndex = static_cast<int>(number(s, "displayIndex", 0));
+        slot.displayIndex = clampToInt(number(s, "displayIndex", 0));
         slot.color = readColor(member(s, "color"));
         slot.additive = text(s, "blendMode") == "add";
         out.slots.push_back(std::move(slot));
@@ -288,7 +289,7 @@ private:
             return;
         }
         const float fps = out.frameRate;
-        mv.playTimes = static_cast<int>(number(m, "playTimes", 1));
+        mv.playTimes = clampToInt(number(m, "playTimes", 1), 1);
         if (mv.playTimes < 0) {
             problem("animation \"" + mv.name + "\": playTimes must not be negative; 1 used");
             mv.playTimes = 1;
@@ -325,7 +326,7 @@ private:
                 }
                 tl.color = keys<ColorData>(s, "colorFrame", fps, [](const Value& f) { return readColor(member(f, "value")); });
                 tl.display = keys<int>(s, "displayFrame", fps,
-                                       [](const Value& f) { return static_cast<int>(number(f, "value", 0)); });
+                                       [](const Value& f) { return clampToInt(number(f, "value", 0)); });
                 longest = std::max({longest, lengthOf(tl.color), lengthOf(tl.display)});
                 mv.slots.push_back(std::move(tl));
             }
@@ -361,10 +362,10 @@ const KeyFrame<T>* keyAt(const std::vector<KeyFrame<T>>& keys, float t, float& f
 bool parseSkeleton(const std::string& json, SkeletonFile& out, std::vector<std::string>& problems)
 {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
-    if (doc.HasParseError()) {
-        problems.insert(problems.begin(), std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                                              " at offset " + std::to_string(doc.GetErrorOffset()));
+    JsonError error;
+    if (!parseJson(json, doc, error)) {
+        problems.insert(problems.begin(), (error.tooDeep ? "refused: " : "not JSON: ") + error.message + " at offset " +
+                                              std::to_string(error.offset));
         return false;
     }
     const Value* armatures = array(doc, "armature");

@@ -1,6 +1,7 @@
 #include "scene/Label.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -48,11 +49,17 @@ std::map<std::string, std::string> fields(const std::string& line)
     return out;
 }
 
-int num(const std::map<std::string, std::string>& f, const char* key)
+// A decimal field clamped into [-limit, limit]; absent or not a number reads as 0.
+int num(const std::map<std::string, std::string>& f, const char* key, long limit = INT_MAX)
 {
     auto it = f.find(key);
-    return it == f.end() ? 0 : std::atoi(it->second.c_str());
+    if (it == f.end()) return 0;
+    return static_cast<int>(std::clamp(std::strtol(it->second.c_str(), nullptr, 10), -limit, limit));
 }
+
+// Sizes, offsets, advances and kernings are pixels. No real font comes near this, and keeping them
+// below it keeps every sum of them (and a line height times the line count) far inside int's range.
+constexpr long kMaxMetric = 1 << 16;
 }  // namespace
 
 BMFontConfiguration* BMFontConfiguration::getOrLoad(const std::string& fntFile)
@@ -75,6 +82,10 @@ BMFontConfiguration* BMFontConfiguration::getOrLoad(const std::string& fntFile)
         return nullptr;
     }
     for (const std::string& page : config->pageFiles) {
+        if (!FileUtils::getInstance()->isResourcePath(page, fntFile)) {
+            delete config;
+            return nullptr;
+        }
         Texture2D* tex = TextureCache::getInstance()->addImage(page);
         if (!tex) {
             ENGINE_LOG("Label: font %s names the page %s, which cannot be loaded", fntFile.c_str(), page.c_str());
@@ -102,8 +113,8 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& dir,
         std::string tag = line.substr(0, line.find(' '));
         auto f = fields(line);
         if (tag == "common") {
-            lineHeight = num(f, "lineHeight");
-            base = num(f, "base");
+            lineHeight = num(f, "lineHeight", kMaxMetric);
+            base = num(f, "base", kMaxMetric);
             sawCommon = true;
         } else if (tag == "page") {
             int id = num(f, "id");
@@ -115,13 +126,13 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& dir,
             pageFiles[static_cast<std::size_t>(id)] = dir + f["file"];
         } else if (tag == "char") {
             Glyph g;
-            g.x = num(f, "x");
-            g.y = num(f, "y");
-            g.width = num(f, "width");
-            g.height = num(f, "height");
-            g.xoffset = num(f, "xoffset");
-            g.yoffset = num(f, "yoffset");
-            g.xadvance = num(f, "xadvance");
+            g.x = num(f, "x", kMaxMetric);
+            g.y = num(f, "y", kMaxMetric);
+            g.width = num(f, "width", kMaxMetric);
+            g.height = num(f, "height", kMaxMetric);
+            g.xoffset = num(f, "xoffset", kMaxMetric);
+            g.yoffset = num(f, "yoffset", kMaxMetric);
+            g.xadvance = num(f, "xadvance", kMaxMetric);
             g.page = num(f, "page");
             if (g.width < 0 || g.height < 0 || g.page < 0) {
                 error = "line " + std::to_string(lineNo) + ": bad glyph";
@@ -130,7 +141,7 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& dir,
             glyphs[static_cast<uint32_t>(num(f, "id"))] = g;
         } else if (tag == "kerning") {
             kernings[{static_cast<uint32_t>(num(f, "first")), static_cast<uint32_t>(num(f, "second"))}] =
-                num(f, "amount");
+                num(f, "amount", kMaxMetric);
         }
     }
     if (!sawCommon || lineHeight <= 0) {
@@ -314,7 +325,7 @@ void Label::layout()
         maxWidth = std::max(maxWidth, w);
     }
     _lines = static_cast<int>(lines.size());
-    float height = static_cast<float>(font.lineHeight * _lines);
+    float height = static_cast<float>(font.lineHeight) * static_cast<float>(_lines);
     setContentSize(Size(maxWidth, height));
 
     for (std::size_t li = 0; li < lines.size(); ++li) {
