@@ -418,17 +418,31 @@ std::vector<unsigned char> FileUtils::getFileDataFromZip(const std::string& zipP
         return data;
     }
     data.resize(static_cast<size_t>(st.size));
-    zip_int64_t total = 0;
-    while (total < static_cast<zip_int64_t>(data.size())) {
-        zip_int64_t n = zip_fread(file, data.data() + total, data.size() - static_cast<size_t>(total));
+    const zip_int64_t size = static_cast<zip_int64_t>(data.size());
+    zip_int64_t total = 0, n = 0;
+    while (total < size) {
+        n = zip_fread(file, data.data() + total, data.size() - static_cast<size_t>(total));
         if (n <= 0) break;
         total += n;
     }
-    // One read past the end makes libzip verify the member's checksum.
-    unsigned char probe;
-    bool intact = total == static_cast<zip_int64_t>(data.size()) && zip_fread(file, &probe, 1) == 0;
-    if (!intact) {
-        ENGINE_LOG("FileUtils: cannot read %s in %s: %s", member.c_str(), path.c_str(), zip_file_strerror(file));
+    // One read past the end makes libzip verify the member's checksum. A damaged stream may also just
+    // end early or run long, which libzip does not count as an error: say what was found instead.
+    std::string problem;
+    if (n < 0) {
+        problem = zip_file_strerror(file);
+    } else if (total < size) {
+        problem = "its data ends after " + std::to_string(total) + " of " + std::to_string(size) + " bytes";
+    } else {
+        unsigned char probe;
+        zip_int64_t extra = zip_fread(file, &probe, 1);
+        if (extra < 0)
+            problem = zip_file_strerror(file);
+        else if (extra > 0)
+            problem = "its data runs past the " + std::to_string(size) + " bytes the archive gives";
+    }
+    if (!problem.empty()) {
+        ENGINE_LOG("FileUtils: %s in %s is damaged and was not read: %s", member.c_str(), path.c_str(),
+                   problem.c_str());
         data.clear();
     }
     zip_fclose(file);
