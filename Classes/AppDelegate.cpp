@@ -41,19 +41,18 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     director->runWithScene(LoadingLayer::scene());
 
-    MobClickCppDelegate::getInstance()->schedule();
-    MobClickCpp::start(Settings::getAnalyticsAppKey(), "0");
+    startAnalytics();
     return true;
 }
 
 void AppDelegate::applicationDidEnterBackground()
 {
     Director::getInstance()->stopAnimation();
-    MobClickCpp::applicationDidEnterBackground();
+    umeng::MobClickCpp::applicationDidEnterBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
     Director::getInstance()->startAnimation();
-    MobClickCpp::applicationWillEnterForeground();
+    umeng::MobClickCpp::applicationWillEnterForeground();
 }

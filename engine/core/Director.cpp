@@ -75,6 +75,8 @@ void Director::popScene()
 
 void Director::setNextScene()
 {
+    // Fingers down on the outgoing scene end there, while its listeners can still hear it.
+    _eventDispatcher->cancelAllTouches();
     RefPtr<Scene> next = _nextScene;
     _nextScene = nullptr;
     bool runningIsTransition = _runningScene && _runningScene->isTransition();
@@ -91,7 +93,6 @@ void Director::setNextScene()
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
-    _eventDispatcher->cancelAllTouches();
     _transformsInvalid = true;
 }
 

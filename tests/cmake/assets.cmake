@@ -6,7 +6,7 @@ if(ASSET_TEST_SOURCES)
   add_executable(asset_tests ${ASSET_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp)
   target_include_directories(asset_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(asset_tests PRIVATE
-    assetgen_core GTest::gtest PkgConfig::SDL2_IMAGE PkgConfig::SDL2
+    assetgen_core datacheck GTest::gtest PkgConfig::SDL2_IMAGE PkgConfig::SDL2
     PkgConfig::ASSET_TEST_VORBISFILE PkgConfig::LIBZIP PkgConfig::PUGIXML)
   target_compile_definitions(asset_tests PRIVATE
     VORTEX_RES_DIR="${VORTEX_RES_DIR}"

@@ -3,6 +3,8 @@
 #include "Tool.h"
 
 #include "AssetNames.h"
+#include "Common/DbHelper.h"
+#include "DataCheck.h"
 #include "config/GlobalData.h"
 #include "platform/FileUtils.h"
 
@@ -23,13 +25,13 @@ class Audit {
 public:
     void missing(const std::string& what, const std::string& name, const std::string& namedBy)
     {
-        problems_.insert(what + " " + name + " (named by " + namedBy + ")");
+        problems_.insert("missing: " + what + " " + name + " (named by " + namedBy + ")");
     }
-    void problem(const std::string& text) { problems_.insert(text); }
+    void problem(const std::string& text) { problems_.insert("error: " + text); }
     void checked() { ++checked_; }
     int report() const
     {
-        for (const std::string& p : problems_) std::printf("missing: %s\n", p.c_str());
+        for (const std::string& p : problems_) std::printf("%s\n", p.c_str());
         if (problems_.empty()) {
             std::printf("check: ok, %d names checked\n", checked_);
             return 0;
@@ -315,5 +317,9 @@ int runCheck(const ToolOptions& options)
         checkArmatureSkeleton(audit, *armature);
     }
     checkReferences(audit, g);
+
+    // What the loader's first-wins rule would hide: duplicate keys and dangling references.
+    audit.checked();
+    for (const std::string& p : datacheck::checkDatabaseFile(resolve(DbConstants::DbFilePath))) audit.problem(p);
     return audit.report();
 }

@@ -103,6 +103,39 @@ TEST_F(EventDispatcherTest, ListenersOfScenesBelowAPushAreDeaf)
     EXPECT_EQ(log, (std::vector<std::string>{"second:began", "second:ended", "first:began", "first:ended"}));
 }
 
+// A finger held while the scene changes under it (push, pop, replace) is cancelled for the old
+// scene's listeners; its later moves and its end reach nobody, and the next touch begins afresh.
+TEST_F(EventDispatcherTest, TouchHeldAcrossASceneChangeIsCancelled)
+{
+    enum class Change { Push, Replace, Pop };
+    for (Change change : {Change::Push, Change::Replace, Change::Pop}) {
+        log.clear();
+        Director::getInstance()->reset();
+        runScene();
+        if (change == Change::Pop) {
+            Director::getInstance()->pushScene(Scene::create());
+            step(1);
+        }
+        Scene* current = Director::getInstance()->getRunningScene();
+        listen(current, "old", true, true);
+        touch(TouchPhase::Began);
+        touch(TouchPhase::Moved);
+        if (change == Change::Push) Director::getInstance()->pushScene(Scene::create());
+        if (change == Change::Replace) Director::getInstance()->replaceScene(Scene::create());
+        if (change == Change::Pop) Director::getInstance()->popScene();
+        step(1);
+        Scene* next = Director::getInstance()->getRunningScene();
+        ASSERT_NE(next, current);
+        listen(next, "new", true, true);
+        touch(TouchPhase::Moved);
+        touch(TouchPhase::Ended);
+        touch(TouchPhase::Began);
+        touch(TouchPhase::Ended);
+        EXPECT_EQ(log, (std::vector<std::string>{"old:began", "old:moved", "old:cancelled", "new:began", "new:ended"}))
+            << "change " << static_cast<int>(change);
+    }
+}
+
 TEST_F(EventDispatcherTest, RemovingAListenerInsideItsCallbackIsSafe)
 {
     Scene* scene = runScene();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Scheduler.h"
@@ -43,6 +45,38 @@ TEST_F(SchedulerTest, IntervalsDelaysAndRepeats)
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(counts[i], cases[i].expectedAfterOneSecond) << cases[i].key;
     EXPECT_FALSE(node->isScheduled("three times"));
     EXPECT_TRUE(node->isScheduled("every frame"));
+}
+
+// An interval that is a whole number of steps fires on exactly every k-th step for as long as it
+// runs: float steps that sum a hair short of the interval must not slip a step, and the remainder
+// carried over must not drift.
+TEST_F(SchedulerTest, IntervalTimersFireOnTheirStepOverManyFramesWithoutDrift)
+{
+    struct Case {
+        float dt;
+        float interval;
+        int stepsPerFire;
+        int steps;
+    };
+    const Case cases[] = {
+        {1.0f / 60, 0.1f, 6, 3600},   // a minute of frames at 60 per second
+        {1.0f / 60, 0.25f, 15, 3600},
+        {1.0f / 60, 1.0f / 3, 20, 3600},
+        {0.1f, 0.3f, 3, 3000},  // three steps of 0.1f sum to less than 0.3f
+        {1.0f / 30, 0.2f, 6, 1800},
+    };
+    for (const Case& c : cases) {
+        Director::getInstance()->reset();
+        Scene* scene = runScene();
+        std::vector<int> fired;
+        int stepIndex = 0;
+        scene->schedule([&](float) { fired.push_back(stepIndex); }, c.interval, "timer");
+        for (stepIndex = 1; stepIndex <= c.steps; ++stepIndex) Director::getInstance()->stepLogic(c.dt);
+        SCOPED_TRACE(testing::Message() << "dt " << c.dt << ", interval " << c.interval);
+        ASSERT_EQ(fired.size(), static_cast<std::size_t>(c.steps / c.stepsPerFire));
+        for (std::size_t i = 0; i < fired.size(); ++i)
+            ASSERT_EQ(fired[i], static_cast<int>(i + 1) * c.stepsPerFire) << "fire " << i;
+    }
 }
 
 TEST_F(SchedulerTest, CallbackGetsElapsedTimeAndOnceFiresOnce)
@@ -160,6 +194,59 @@ TEST_F(SchedulerTest, MutableCallbacksKeepTheirStateAndMayRescheduleThemselves)
     }, "self");
     step(3);
     EXPECT_EQ(calls, 201);
+}
+
+TEST_F(SchedulerTest, FunctionsHandedOverFromOtherThreadsRunOnTheMainThreadInOrder)
+{
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    constexpr int kThreads = 4;
+    constexpr int kEach = 200;
+    std::vector<std::vector<int>> seen(kThreads);  // touched on the main thread only
+    std::atomic<int> offMain{0};
+    std::atomic<bool> go{false};
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go) std::this_thread::yield();
+            for (int i = 0; i < kEach; ++i) {
+                scheduler->runOnMainThread([&, t, i] {
+                    if (std::this_thread::get_id() != mainThread) ++offMain;
+                    seen[t].push_back(i);
+                });
+            }
+        });
+    }
+    go = true;
+    // The main thread keeps stepping while the others hand over, as the game does.
+    for (int frame = 0; frame < 5; ++frame) step(1);
+    for (std::thread& thread : threads) thread.join();
+    step(1);
+
+    EXPECT_EQ(offMain, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(seen[t].size(), static_cast<size_t>(kEach)) << "thread " << t;
+        for (int i = 0; i < kEach; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
+    }
+
+    // Nothing runs outside a step; one handed over from a handed-over function waits a step.
+    std::vector<std::string> log;
+    scheduler->runOnMainThread([&] {
+        log.push_back("first");
+        scheduler->runOnMainThread([&] { log.push_back("second"); });
+    });
+    EXPECT_TRUE(log.empty());
+    step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+    step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+
+    // A reset of the director drops what is still waiting.
+    scheduler->runOnMainThread([&] { log.push_back("dropped"); });
+    Director::getInstance()->reset();
+    step(1);
+    EXPECT_EQ(log.size(), 2u);
 }
 
 }  // namespace

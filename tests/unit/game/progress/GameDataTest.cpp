@@ -41,32 +41,68 @@ protected:
     GameData* store = GameData::getInstance();
 };
 
-TEST_F(GameDataTest, LoadSeedsEveryKeyWithItsDefault)
+// Every seeded key in its order, with its type and default: the save file reads back exactly
+// these, so a key dropped, renamed, retyped or moved is caught here.
+TEST_F(GameDataTest, LoadSeedsEveryKeyWithItsTypeAndDefaultInOrder)
 {
     ASSERT_TRUE(store->loadData());  // no save file yet
-    struct IntCase {
-        const char* key;
-        int value;
+    enum Type { Int = 0, Float = 1, Text = 2 };
+    struct Key {
+        std::string key;
+        Type type;
+        float value;  // the integer or float default; strings default to ""
     };
-    const IntCase ints[] = {
-        {"sound", 1},         {"player", 4},          {"level", 1},           {"max_level", 1},
-        {"finish_level", 0},  {"level_grade_1", 0},   {"level_grade_12", 0},  {"money", 0},
-        {"life", 3},          {"killer", 1},          {"shield", 2},          {"use_aircraft_4", 0},
-        {"reinforce_crystal", 0}, {"day_reward_last_login", 0}, {"tutorial_achievement", 0},
-    };
-    for (const IntCase& c : ints) {
-        ASSERT_EQ(store->intValues.count(c.key), 1u) << c.key;
-        EXPECT_EQ(store->getValueToInt(c.key, -99), c.value) << c.key;
+    std::vector<Key> expected = {
+        {"sound", Int, 1}, {"player", Int, 4}, {"level", Int, 1}, {"max_level", Int, 1}, {"finish_level", Int, 0},
+        {"max_kill_enemy_ratio", Int, 0}, {"max_get_reward_ratio", Int, 0}};
+    for (int n = 1; n <= 12; ++n) expected.push_back({"level_grade_" + std::to_string(n), Int, 0});
+    const std::vector<Key> rest = {
+        {"score", Int, 0}, {"money", Int, 0}, {"enemy", Int, 0}, {"life", Int, 3}, {"die", Int, 0},
+        {"use_killer", Int, 0}, {"use_shield", Int, 0}, {"use_max_bullet", Int, 0}, {"reinforce_first", Int, 0},
+        {"reinforce_all", Int, 0}, {"reinforce_wingman", Int, 0}, {"reinforce_killer", Int, 0},
+        {"reinforce_weapon", Int, 0}, {"reinforce_hp", Int, 0}, {"reinforce_shield", Int, 0},
+        {"reinforce_crystal", Int, 0}, {"reinforce_value_crystal_ratio", Float, 0},
+        {"reinforce_value_bullet_grade", Float, 1.0f}, {"reinforce_value_bullet_attack", Float, 0},
+        {"reinforce_value_hp_change", Float, 0}, {"reinforce_value_wingman_cnt", Float, 0},
+        {"reinforce_value_wingman_weapon", Float, 0}, {"reinforce_value_shield_cnt", Float, 0},
+        {"reinforce_value_killer_dura", Float, 0}, {"use_aircraft_2", Int, 0}, {"use_aircraft_3", Int, 0},
+        {"use_aircraft_4", Int, 0}, {"killer", Int, 1}, {"shield", Int, 2}, {"achievement", Text, 0},
+        {"day_reward_login_days", Int, 0}, {"day_reward_last_login", Int, 0}, {"tutorial_plane", Int, 0},
+        {"tutorial_reward", Int, 0}, {"tutorial_killer", Int, 0}, {"tutorial_shield", Int, 0},
+        {"tutorial_upgrade", Int, 0}, {"tutorial_reinforce", Int, 0}, {"tutorial_achievement", Int, 0}};
+    expected.insert(expected.end(), rest.begin(), rest.end());
+
+    ASSERT_EQ(store->defaults.size(), expected.size());
+    std::size_t ints = 0, floats = 0, texts = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Key& e = expected[i];
+        const TGameData& d = store->defaults[i];
+        SCOPED_TRACE(e.key);
+        EXPECT_EQ(d.key, e.key) << "at " << i;
+        EXPECT_EQ(d.type, e.type);
+        const char* key = e.key.c_str();
+        switch (e.type) {
+        case Int:
+            ++ints;
+            ASSERT_EQ(store->intValues.count(e.key), 1u);
+            EXPECT_EQ(store->getValueToInt(key, -99), static_cast<int>(e.value));
+            break;
+        case Float:
+            ++floats;
+            ASSERT_EQ(store->floatValues.count(e.key), 1u);
+            EXPECT_FLOAT_EQ(store->getValueToFloat(key, -99), e.value);
+            break;
+        case Text:
+            ++texts;
+            ASSERT_EQ(store->stringValues.count(e.key), 1u);
+            EXPECT_EQ(store->getValue(key, "unset"), "");
+            break;
+        }
     }
-    EXPECT_FLOAT_EQ(store->getValueToFloat("reinforce_value_bullet_grade", -1), 1.0f);
-    EXPECT_FLOAT_EQ(store->getValueToFloat("reinforce_value_killer_dura", -1), 0.0f);
-    EXPECT_EQ(store->stringValues.count("achievement"), 1u);
-    EXPECT_EQ(store->intValues.size(), 49u);
-    EXPECT_EQ(store->floatValues.size(), 8u);
-    EXPECT_EQ(store->stringValues.size(), 1u);
-    EXPECT_EQ(store->defaults.size(), 58u);
-    EXPECT_EQ(store->defaults[7].key, "level_grade_1");   // the grade keys come after "max_get_reward_ratio"
-    EXPECT_EQ(store->defaults[19].key, "score");
+    // Nothing beyond the vocabulary is seeded.
+    EXPECT_EQ(store->intValues.size(), ints);
+    EXPECT_EQ(store->floatValues.size(), floats);
+    EXPECT_EQ(store->stringValues.size(), texts);
 
     // The three tables are separate, and per-level keys are not seeded.
     EXPECT_EQ(store->getValueToInt("level_score", 7), 7);
