@@ -11,6 +11,7 @@
 #include "Common/Utils.h"
 #include "base/Log.h"
 #include "base/Ref.h"
+#include "platform/BackgroundWork.h"
 #include "platform/FileUtils.h"
 #include "platform/HeadlessRunner.h"
 
@@ -41,6 +42,8 @@ struct Scratch {
     }
 };
 
+engine::HeadlessRunner* g_runner = nullptr;
+
 }  // namespace
 
 const std::string& setUp()
@@ -49,15 +52,18 @@ const std::string& setUp()
     static bool ready = false;
     if (ready) return scratch.path;
     ready = true;
-    engine::setLogSink(&discard);
-    setGameLogSink(&discard);
+    // VORTEX_FUZZ_LOG=1 keeps the log, to see what an input did.
+    const char* log = std::getenv("VORTEX_FUZZ_LOG");
+    if (!log || std::string(log) != "1") {
+        engine::setLogSink(&discard);
+        setGameLogSink(&discard);
+    }
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(scratch.path);
     files->setWritablePath(scratch.path);
     if (const char* res = std::getenv("VORTEX_FUZZ_RES")) files->addSearchPath(res);
     // Textures need a renderer; the runner lives for the whole run.
-    static engine::HeadlessRunner* runner = new engine::HeadlessRunner(true, 64, 64);
-    (void)runner;
+    g_runner = new engine::HeadlessRunner(true, 64, 64);
     SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     if (!page) fail("cannot make the page picture");
     SDL_FillRect(page, nullptr, 0xffffffffu);
@@ -88,6 +94,14 @@ void writeScratch(const std::string& name, const std::string& text)
 void removeScratch(const std::string& name) { std::remove((setUp() + name).c_str()); }
 
 void finishInput() { engine::AutoreleasePool::getInstance()->clear(); }
+
+void tearDown()
+{
+    finishInput();
+    delete g_runner;
+    g_runner = nullptr;
+    engine::BackgroundWork::shutdownAll();
+}
 
 void fail(const char* what)
 {

@@ -2,7 +2,7 @@
 // whose pages are missing is tried again with its pages pointed at a picture that exists, so that
 // real fonts reach the layout too.
 
-#include <regex>
+#include <algorithm>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -21,7 +21,26 @@ const char* const kTexts[] = {
     "averyveryveryveryverylongwordwithoutanyspaceinit",
     "   \n\n  ",
 };
-const float kWidths[] = {0, 1, 37.5f, 480, 1e9f, 3e38f, -5};
+const float kWidths[] = {0, 37.5f, 1e9f, 3e38f, -5};
+
+// The font with every page's file="..." (quoted or not) pointing at the scratch picture.
+std::string withOurPages(const std::string& text)
+{
+    std::string out;
+    size_t pos = 0;
+    for (size_t at; (at = text.find("file=", pos)) != std::string::npos;) {
+        out.append(text, pos, at - pos).append("file=\"page.png\"");
+        size_t end = at + 5;
+        if (end < text.size() && text[end] == '"') {
+            size_t close = text.find_first_of("\"\n", end + 1);
+            end = close == std::string::npos ? text.size() : text[close] == '"' ? close + 1 : close;
+        } else {
+            end = std::min(text.find_first_of(" \n", end), text.size());
+        }
+        pos = end;
+    }
+    return out.append(text, pos, std::string::npos);
+}
 
 void layOut()
 {
@@ -50,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (BMFontConfiguration::getOrLoad("fuzz.fnt")) {
         layOut();
     } else if (text.find("page") != std::string::npos) {
-        static const std::regex file("file=(\"[^\"\\n]*\"|[^ \\n]*)");
-        fuzz::writeScratch("fuzz.fnt", std::regex_replace(text, file, "file=\"page.png\""));
+        fuzz::writeScratch("fuzz.fnt", withOurPages(text));
         BMFontConfiguration::purgeCache();
         if (BMFontConfiguration::getOrLoad("fuzz.fnt")) layOut();
     }
