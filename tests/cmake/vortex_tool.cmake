@@ -33,3 +33,11 @@ if(TARGET vortex-tool)
             -P ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/analytics/summary.cmake)
   set_tests_properties(vortex_tool_analytics PROPERTIES LABELS tool)
 endif()
+
+# Saves killed at random moments: never a corrupt save, and the game's next start removes what the
+# kills left (scripts/kill-saves.sh 500 gives the full figures).
+if(TARGET vortex-tool AND TARGET vortex)
+  add_test(NAME kill_saves COMMAND ${CMAKE_SOURCE_DIR}/scripts/kill-saves.sh 20 ${CMAKE_BINARY_DIR})
+  set_tests_properties(kill_saves PROPERTIES FIXTURES_REQUIRED vortex_res LABELS tool
+    ENVIRONMENT "KILL_SAVES_BYTES=4000000")
+endif()
