@@ -176,6 +176,22 @@ TEST_F(LayoutLoaderTest, NestingDeeperThanAnyLayoutIsRefused)
     EXPECT_NE(findByName(root.get(), "leaf"), nullptr);
 }
 
+// Pictures and fonts a layout names are read only from below the resources.
+TEST_F(LayoutLoaderTest, FilesNamedOutsideTheResourcesAreRefused)
+{
+    UiLog::clear();
+    RefPtr<Node> root(LayoutLoader::createNodeFromString(R"({"version": 1, "root": {"name": "r", "children": [
+        {"type": "Sprite", "name": "s", "file": "../../../../../../etc/passwd"},
+        {"type": "Text", "name": "t", "text": "x", "font": "/etc/passwd"},
+        {"type": "Button", "name": "b", "normal": {"file": "/etc/shadow"}}]}})",
+                                                         "outside.csb"));
+    ASSERT_TRUE(root);
+    EXPECT_NE(root->getChildByName("s"), nullptr);  // built without the picture
+    EXPECT_EQ(UiLog::count({"refused \"../../../../../../etc/passwd\" named by outside.csb"}), 1u);
+    EXPECT_EQ(UiLog::count({"refused \"/etc/passwd\" named by outside.csb"}), 1u);
+    EXPECT_EQ(UiLog::count({"refused \"/etc/shadow\" named by outside.csb"}), 1u);
+}
+
 // A timeline's duration beyond int's range is clamped, not converted into undefined behaviour.
 TEST_F(LayoutLoaderTest, TimelineDurationsBeyondIntAreClamped)
 {
