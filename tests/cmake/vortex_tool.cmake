@@ -41,3 +41,9 @@ if(TARGET vortex-tool AND TARGET vortex)
   set_tests_properties(kill_saves PROPERTIES FIXTURES_REQUIRED vortex_res LABELS tool
     ENVIRONMENT "KILL_SAVES_BYTES=4000000")
 endif()
+
+# The headless game started on bad resources, databases and saves: no crash, a clear line, the save kept.
+if(TARGET vortex-tool AND TARGET vortex)
+  add_test(NAME fault_cases COMMAND ${CMAKE_SOURCE_DIR}/scripts/fault-cases.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(fault_cases PROPERTIES FIXTURES_REQUIRED vortex_res LABELS tool)
+endif()

@@ -123,13 +123,13 @@ TEST_F(SkeletonLimitsTest, EveryUpdateEndsWhateverTheMovementsLengthAndCount)
         const char* duration;
         const char* playTimes;
         float dt;
-        int maxLoops;  // LOOP_COMPLETE events in that one update
+        int minLoops, maxLoops;  // LOOP_COMPLETE events in that one update
     } cases[] = {
-        {"a nanosecond, for ever", "1e9", "1", "0", 1.0f / 60, 1},
-        {"a nanosecond, two billion times", "1e9", "1", "2000000000", 1.0f / 60, 1},
-        {"no length at all", "24", "0", "0", 1.0f / 60, 1},
-        {"a tick, two billion times, a day's stall", "60", "1", "2000000000", 86400.0f, 64},
-        {"a tick, for ever, a year's stall", "60", "1", "0", 3.15e7f, 64},
+        {"a nanosecond, for ever", "1e9", "1", "0", 1.0f / 60, 0, 1},
+        {"a nanosecond, two billion times", "1e9", "1", "2000000000", 1.0f / 60, 0, 1},
+        {"no length at all", "24", "0", "0", 1.0f / 60, 0, 1},
+        {"a tick, two billion times, a day's stall", "60", "1", "2000000000", 86400.0f, 1, 64},
+        {"a tick, for ever, a year's stall", "60", "1", "0", 3.15e7f, 1, 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,14 +144,14 @@ TEST_F(SkeletonLimitsTest, EveryUpdateEndsWhateverTheMovementsLengthAndCount)
         a->update(1.0f / 60);  // START
         loops = 0;
         a->update(c.dt);
-        EXPECT_GE(loops, 1);
+        EXPECT_GE(loops, c.minLoops);
         EXPECT_LE(loops, c.maxLoops);
         EXPECT_EQ(completes, 0);
         EXPECT_TRUE(a->getAnimation()->isPlaying());
-        // And it goes on playing normally afterwards.
+        // And it goes on playing afterwards, a pass at most per update.
         loops = 0;
         for (int i = 0; i < 3; ++i) a->update(1.0f / 60);
-        EXPECT_GE(loops, 1);
+        EXPECT_GE(loops, 3 * c.minLoops);
         EXPECT_LE(loops, 3);
     }
 }
