@@ -85,7 +85,21 @@ void ArmatureAnimation::update(float dt)
         if (!emit(MovementEventType::START)) return;
     }
     const float duration = _movement->duration;
-    const bool hasLength = duration >= kTimeEpsilon;
+    if (duration < kTimeEpsilon) {
+        // A movement without length is a pose: played a number of times it completes at once, looped
+        // it holds the pose and has no passes to report.
+        _time = 0;
+        if (_playTimes != 0) {
+            _pass = _playTimes;
+            _running = false;
+            _complete = true;
+            applyPose(0);
+            emit(MovementEventType::COMPLETE);
+            return;
+        }
+        applyPose(0);
+        return;
+    }
     _time += dt * _speedScale;
     for (int passes = 0; _time + kTimeEpsilon >= duration; ) {
         ++_pass;
@@ -97,11 +111,9 @@ void ArmatureAnimation::update(float dt)
             emit(MovementEventType::COMPLETE);
             return;
         }
-        _time = hasLength ? std::max(0.0f, _time - duration) : 0;
+        _time = std::max(0.0f, _time - duration);
         if (!emit(MovementEventType::LOOP_COMPLETE)) return;
-        // A movement without length ends one pass per update, not infinitely many; a long stall drops
-        // the passes beyond the bound and keeps the phase.
-        if (!hasLength) break;
+        // A long stall drops the passes beyond the bound and keeps the phase.
         if (++passes == kMaxPassesPerUpdate) {
             _time = std::fmod(_time, duration);
             break;

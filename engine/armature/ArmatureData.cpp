@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <rapidjson/document.h>
 
@@ -113,6 +114,10 @@ public:
         }
         if (const Value* bones = array(a, "bone"))
             for (const Value& b : bones->GetArray()) bone(b, out);
+        unsupportedOfBones();
+        if (const Value* ik = array(a, "ik"); ik && !ik->Empty())
+            problem("inverse kinematics (\"ik\", " + std::to_string(ik->Size()) +
+                    " constraints) is not supported and is ignored");
         if (const Value* slots = array(a, "slot"))
             for (const Value& s : slots->GetArray()) slot(s, out);
         if (const Value* skins = array(a, "skin"); skins && !skins->Empty())
@@ -153,7 +158,32 @@ private:
                         "\" is not a bone listed before it; the bone hangs from the armature");
         }
         bone.transform = readTransform(b);
+        for (const char* key : {"inheritTranslation", "inheritRotation", "inheritScale"}) {
+            const Value* inherit = member(b, key);
+            if (inherit && inherit->IsFalse()) _notInheriting[key].push_back(bone.name);
+        }
+        // skX alone is the rotation (our own files give only it); a different skY is a skew.
+        if (const Value* t = member(b, "transform");
+            t && t->IsObject() && member(*t, "skY") && number(*t, "skX", 0) != number(*t, "skY", 0))
+            _skewed.push_back(bone.name);
         out.bones.push_back(std::move(bone));
+    }
+
+    // What the bones use that is not supported, one line each: nothing is dropped without a word.
+    void unsupportedOfBones()
+    {
+        for (const auto& [key, names] : _notInheriting)
+            problem(std::string(key) + " false is not supported (the bone follows its parent): " + quoted(names));
+        if (!_skewed.empty()) problem("skew (skX unlike skY) is not supported, skX is used: " + quoted(_skewed));
+        _notInheriting.clear();
+        _skewed.clear();
+    }
+
+    static std::string quoted(const std::vector<std::string>& names)
+    {
+        std::string out;
+        for (const std::string& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+        return out;
     }
 
     void slot(const Value& s, ArmatureData& out)
@@ -263,6 +293,7 @@ private:
             k.duration = duration / frameRate;
             const Value* easing = member(f, "tweenEasing");
             k.tween = !(easing && easing->IsNull());
+            if (member(f, "curve")) _curves = true;
             k.value = read(f);
             out.push_back(k);
             frame += duration;
@@ -331,6 +362,13 @@ private:
                 mv.slots.push_back(std::move(tl));
             }
         }
+        if (_curves) problem("animation \"" + mv.name + "\": \"curve\" easing is not supported and plays as linear");
+        _curves = false;
+        std::vector<std::string> ignored;
+        for (const char* key : {"ffd", "zOrder", "ik", "frame"})
+            if (const Value* timeline = array(m, key); timeline && !timeline->Empty()) ignored.push_back(key);
+        if (!ignored.empty())
+            problem("animation \"" + mv.name + "\": timelines not supported and ignored: " + quoted(ignored));
         const Value* duration = member(m, "duration");
         mv.duration = duration && duration->IsNumber() ? std::max(0.0f, static_cast<float>(duration->GetDouble())) / fps
                                                        : longest;
@@ -340,6 +378,9 @@ private:
     float _fileFrameRate;
     std::vector<std::string>& _problems;
     std::string _prefix;
+    std::map<std::string, std::vector<std::string>> _notInheriting;  // by member name
+    std::vector<std::string> _skewed;
+    bool _curves = false;
 };
 
 // Times are sums of frame steps; a key is reached when the time is within this of its start.

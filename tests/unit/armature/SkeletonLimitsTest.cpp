@@ -1,5 +1,6 @@
-// Skeleton files with values no artist's file has: nesting that would exhaust the stack, numbers
-// beyond int's range, movements too short to measure or played billions of times.
+// Skeleton files beyond what our own files hold: nesting that would exhaust the stack, numbers beyond
+// int's range, movements too short to measure or played billions of times, and the editor's features
+// we do not play.
 
 #include <gtest/gtest.h>
 
@@ -113,8 +114,9 @@ TEST_F(SkeletonLimitsTest, NumbersBeyondIntAreClamped)
     }
 }
 
-// A movement shorter than the clock can tell ends one pass per update; a long one played many times
-// ends a bounded number of passes however long the update, and keeps its phase.
+// A movement shorter than the clock can tell ends no passes (it used to end one per frame, or spin for
+// ever); a long one played many times ends a bounded number of passes however long the update, and
+// keeps its phase.
 TEST_F(SkeletonLimitsTest, EveryUpdateEndsWhateverTheMovementsLengthAndCount)
 {
     struct Case {
@@ -125,9 +127,9 @@ TEST_F(SkeletonLimitsTest, EveryUpdateEndsWhateverTheMovementsLengthAndCount)
         float dt;
         int minLoops, maxLoops;  // LOOP_COMPLETE events in that one update
     } cases[] = {
-        {"a nanosecond, for ever", "1e9", "1", "0", 1.0f / 60, 0, 1},
-        {"a nanosecond, two billion times", "1e9", "1", "2000000000", 1.0f / 60, 0, 1},
-        {"no length at all", "24", "0", "0", 1.0f / 60, 0, 1},
+        // Shorter than the clock can tell: a pose, with no passes to report.
+        {"a nanosecond, for ever", "1e9", "1", "0", 1.0f / 60, 0, 0},
+        {"no length at all, for ever", "24", "0", "0", 1.0f / 60, 0, 0},
         {"a tick, two billion times, a day's stall", "60", "1", "2000000000", 86400.0f, 1, 64},
         {"a tick, for ever, a year's stall", "60", "1", "0", 3.15e7f, 1, 64},
     };
@@ -152,8 +154,58 @@ TEST_F(SkeletonLimitsTest, EveryUpdateEndsWhateverTheMovementsLengthAndCount)
         loops = 0;
         for (int i = 0; i < 3; ++i) a->update(1.0f / 60);
         EXPECT_GE(loops, 3 * c.minLoops);
-        EXPECT_LE(loops, 3);
+        EXPECT_LE(loops, 3 * c.maxLoops);
     }
+
+    // Played a number of times, a movement without length completes on its first update, once.
+    for (const char* playTimes : {"1", "3", "2000000000"}) {
+        SCOPED_TRACE(playTimes);
+        Armature* a = build(skeleton("1e9", "0", "1", playTimes, "0"));
+        ASSERT_NE(a, nullptr);
+        std::vector<MovementEventType> events;
+        a->getAnimation()->setMovementEventCallFunc(
+            [&](Armature*, MovementEventType type, const std::string&) { events.push_back(type); });
+        a->getAnimation()->play("m");
+        for (int i = 0; i < 5; ++i) a->update(1.0f / 60);
+        EXPECT_EQ(events, (std::vector<MovementEventType>{MovementEventType::START, MovementEventType::COMPLETE}));
+        EXPECT_TRUE(a->getAnimation()->isComplete());
+    }
+}
+
+// What an editor export may hold that we do not play is named, each once, never dropped silently.
+TEST_F(SkeletonLimitsTest, UnsupportedFeaturesAreNamedOnce)
+{
+    const std::string json = R"({ "version": "5.5", "frameRate": 24, "armature": [ { "name": "Walker",
+      "bone": [ { "name": "root" },
+                { "name": "thigh", "parent": "root", "inheritRotation": false, "transform": { "skX": 10, "skY": 20 } },
+                { "name": "calf", "parent": "thigh", "inheritRotation": false, "inheritScale": false },
+                { "name": "foot", "parent": "calf", "transform": { "skX": 5, "skY": 5 } } ],
+      "slot": [ { "name": "skin", "parent": "root" }, { "name": "rider", "parent": "root" } ],
+      "skin": [ { "slot": [ { "name": "skin", "display": [ { "type": "mesh", "name": "body" } ] },
+                            { "name": "rider", "display": [ { "type": "armature", "name": "Rider" } ] } ] } ],
+      "ik": [ { "name": "leg", "bone": "calf", "target": "root", "chain": 1 } ],
+      "animation": [ { "name": "walk", "duration": 4,
+        "bone": [ { "name": "thigh", "rotateFrame": [ { "duration": 2, "curve": [0.5, 0, 0.5, 1] },
+                                                      { "duration": 2, "curve": [0.2, 0, 0.8, 1] } ] } ],
+        "ffd": [ { "name": "body" } ], "zOrder": { "frame": [] } } ] } ] })";
+    SkeletonFile file;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(parseSkeleton(json, file, problems));
+    std::string all;
+    for (const std::string& p : problems) all += p + "\n";
+    for (const char* line : {
+             "armature \"Walker\": inheritRotation false is not supported (the bone follows its parent): \"thigh\", \"calf\"",
+             "armature \"Walker\": inheritScale false is not supported (the bone follows its parent): \"calf\"",
+             "armature \"Walker\": skew (skX unlike skY) is not supported, skX is used: \"thigh\"",
+             "armature \"Walker\": inverse kinematics (\"ik\", 1 constraints) is not supported and is ignored",
+             "display \"body\" of type \"mesh\" is not supported",
+             "display \"Rider\" of type \"armature\" is not supported",
+             "animation \"walk\": \"curve\" easing is not supported and plays as linear",
+             "animation \"walk\": timelines not supported and ignored: \"ffd\"",
+         })
+        EXPECT_NE(all.find(line), std::string::npos) << line << " in\n" << all;
+    EXPECT_EQ(all.find("\"foot\""), std::string::npos) << all;  // skX equal to skY is a plain rotation
+    EXPECT_EQ(problems.size(), 8u) << all;
 }
 
 }  // namespace
