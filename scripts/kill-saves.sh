@@ -18,6 +18,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/vortex-kill-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+# Copies, so that a rebuild during the run cannot be taken for a corrupt save.
+cp "$tool" "$game" "$work/"
+tool="$work/vortex-tool" game="$work/vortex"
 data="$work/data"
 mkdir -p "$data"
 padding="$(head -c "${KILL_SAVES_BYTES:-8000000}" /dev/zero | tr '\0' 'p')"
