@@ -1,5 +1,6 @@
 // Skeletons: the bytes as a skeleton file over a small parts sheet; every armature in it is built and
-// plays every movement it has, for some frames and one long stall.
+// plays every movement it has, for some frames and one long stall. The bytes are also the DragonBones
+// atlas of a small skeleton, which is then built and drawn.
 
 #include <string>
 #include <vector>
@@ -25,6 +26,23 @@ const char kParts[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>page.png</string></dict>
 </dict></plist>)";
 
+const char kAtlasSkeleton[] = R"({ "version": "5.5", "armature": [ { "name": "FuzzAtlas",
+  "bone": [ { "name": "root" } ], "slot": [ { "name": "a", "parent": "root" }, { "name": "b", "parent": "root" } ],
+  "skin": [ { "slot": [ { "name": "a", "display": [ { "name": "part" } ] },
+                        { "name": "b", "display": [ { "name": "dot" } ] } ] } ] } ] })";
+
+void tryAsAtlas(const std::string& bytes)
+{
+    static bool skeleton = (fuzz::writeScratch("atlas-skeleton.json", kAtlasSkeleton), true);
+    (void)skeleton;
+    fuzz::writeScratch("atlas.json", bytes);
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    if (manager->addArmatureFileInfo("page.png", "atlas.json", "atlas-skeleton.json"))
+        if (Armature* armature = Armature::create("FuzzAtlas"))
+            armature->visit(nullptr, AffineTransform::IDENTITY, FLAGS_TRANSFORM_DIRTY);
+    manager->removeArmatureFileInfo("atlas-skeleton.json");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -33,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)sheet;
     fuzz::setUp();
     std::string json(reinterpret_cast<const char*>(data), size);
+    tryAsAtlas(json);
     SkeletonFile skeleton;
     std::vector<std::string> problems;
     if (!parseSkeleton(json, skeleton, problems)) {
