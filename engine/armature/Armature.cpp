@@ -1,5 +1,7 @@
 #include "armature/Armature.h"
 
+#include <cmath>
+
 #include "armature/ArmatureDataManager.h"
 #include "base/Log.h"
 
@@ -149,7 +151,24 @@ void Armature::refreshPose()
         if (rotation != 0) local = local.rotatedClockwise(rotation);
         float sx = setup.scaleX * bone->_scaleFactor.x, sy = setup.scaleY * bone->_scaleFactor.y;
         if (sx != 1 || sy != 1) local = local.scaled(sx, sy);
-        bone->_armatureTransform = bone->_parent ? bone->_parent->_armatureTransform.concat(local) : local;
+        const BoneData& data = *bone->_data;
+        if (!bone->_parent) {
+            bone->_armatureTransform = local;
+        } else if (data.inheritRotation && data.inheritScale) {
+            bone->_armatureTransform = bone->_parent->_armatureTransform.concat(local);
+        } else {
+            // The position follows the parent; the rotation and the scale take from it only what the
+            // bone inherits.
+            const AffineTransform& p = bone->_parent->_armatureTransform;
+            Vec2 at = p.apply(Vec2(setup.x + bone->_offset.x, setup.y + bone->_offset.y));
+            float parentScaleX = std::hypot(p.a, p.b);
+            float parentScaleY = parentScaleX > 0 ? (p.a * p.d - p.b * p.c) / parentScaleX : std::hypot(p.c, p.d);
+            float parentRotation = -radToDeg(std::atan2(p.b, p.a));  // clockwise
+            AffineTransform t = AffineTransform::makeTranslation(at.x, at.y);
+            t = t.rotatedClockwise((data.inheritRotation ? parentRotation : 0) + rotation);
+            t = data.inheritScale ? t.scaled(parentScaleX * sx, parentScaleY * sy) : t.scaled(sx, sy);
+            bone->_armatureTransform = t;
+        }
         bone->_colliders.clear();
     }
     for (Slot* slot : _slots) {

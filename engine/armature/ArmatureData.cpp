@@ -158,10 +158,13 @@ private:
                         "\" is not a bone listed before it; the bone hangs from the armature");
         }
         bone.transform = readTransform(b);
-        for (const char* key : {"inheritTranslation", "inheritRotation", "inheritScale"}) {
-            const Value* inherit = member(b, key);
-            if (inherit && inherit->IsFalse()) _notInheriting[key].push_back(bone.name);
-        }
+        auto isFalse = [&](const char* key) {
+            const Value* v = member(b, key);
+            return v && v->IsFalse();
+        };
+        bone.inheritRotation = !isFalse("inheritRotation");
+        bone.inheritScale = !isFalse("inheritScale");
+        if (isFalse("inheritTranslation")) _notInheriting["inheritTranslation"].push_back(bone.name);
         // skX alone is the rotation (our own files give only it); a different skY is a skew.
         if (const Value* t = member(b, "transform");
             t && t->IsObject() && member(*t, "skY") && number(*t, "skX", 0) != number(*t, "skY", 0))
@@ -293,7 +296,19 @@ private:
             k.duration = duration / frameRate;
             const Value* easing = member(f, "tweenEasing");
             k.tween = !(easing && easing->IsNull());
-            if (member(f, "curve")) _curves = true;
+            if (const Value* curve = member(f, "curve")) {
+                bool ok = curve->IsArray() && curve->Size() == 4;
+                for (rapidjson::SizeType i = 0; ok && i < 4; ++i) ok = (*curve)[i].IsNumber();
+                if (ok) {
+                    k.curved = true;
+                    for (rapidjson::SizeType i = 0; i < 4; ++i) k.curve[i] = static_cast<float>((*curve)[i].GetDouble());
+                    // The x of both control points within 0..1 keeps the curve a function of time.
+                    k.curve[0] = std::clamp(k.curve[0], 0.0f, 1.0f);
+                    k.curve[2] = std::clamp(k.curve[2], 0.0f, 1.0f);
+                } else {
+                    _curves = true;
+                }
+            }
             k.value = read(f);
             out.push_back(k);
             frame += duration;
@@ -362,7 +377,8 @@ private:
                 mv.slots.push_back(std::move(tl));
             }
         }
-        if (_curves) problem("animation \"" + mv.name + "\": \"curve\" easing is not supported and plays as linear");
+        if (_curves)
+            problem("animation \"" + mv.name + "\": a \"curve\" other than four control values plays as linear");
         _curves = false;
         std::vector<std::string> ignored;
         for (const char* key : {"ffd", "zOrder", "ik", "frame"})
@@ -395,10 +411,26 @@ const KeyFrame<T>* keyAt(const std::vector<KeyFrame<T>>& keys, float t, float& f
     const KeyFrame<T>& k = keys[i - 1];
     fraction = 0;
     if (k.tween && i < keys.size() && k.duration > 0) fraction = std::clamp((t - k.start) / k.duration, 0.0f, 1.0f);
+    if (k.curved && fraction > 0) fraction = easeByCurve(k.curve, fraction);
     return &k;
 }
 
 }  // namespace
+
+float easeByCurve(const float curve[4], float fraction)
+{
+    auto bezier = [](float p1, float p2, float t) {
+        float u = 1 - t;
+        return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
+    };
+    // x(t) rises from 0 to 1 (its control points lie within 0..1): find t where it meets the fraction.
+    float lo = 0, hi = 1;
+    for (int i = 0; i < 24; ++i) {
+        float mid = (lo + hi) / 2;
+        (bezier(curve[0], curve[2], mid) < fraction ? lo : hi) = mid;
+    }
+    return bezier(curve[1], curve[3], (lo + hi) / 2);
+}
 
 bool parseSkeleton(const std::string& json, SkeletonFile& out, std::vector<std::string>& problems)
 {

@@ -42,6 +42,10 @@ struct BoneData {
     std::string name;
     int parent = -1;  // index of a bone listed earlier, -1 for a root
     TransformData transform;
+    // false: the bone keeps its own rotation (scale) whatever its parent's ("inheritRotation",
+    // "inheritScale"); its position still follows the parent.
+    bool inheritRotation = true;
+    bool inheritScale = true;
 };
 
 struct SlotData {
@@ -60,8 +64,15 @@ struct KeyFrame {
     float start = 0;
     float duration = 0;
     bool tween = true;
+    // "curve": the tween follows the cubic Bezier from (0, 0) to (1, 1) with these control points
+    // (x1, y1, x2, y2); otherwise it is linear.
+    bool curved = false;
+    float curve[4] = {0, 0, 1, 1};
     T value{};
 };
+
+// The eased share of a tween `fraction` (0..1) through the key's curve.
+float easeByCurve(const float curve[4], float fraction);
 
 struct BoneTimeline {
     int bone = 0;

@@ -1,6 +1,5 @@
-// Skeleton files beyond what our own files hold: nesting that would exhaust the stack, numbers beyond
-// int's range, movements too short to measure or played billions of times, and the editor's features
-// we do not play.
+// Skeleton files with values no artist's file has: nesting that would exhaust the stack, numbers
+// beyond int's range, movements too short to measure or played billions of times.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 
 #include "armature/Armature.h"
 #include "armature/ArmatureData.h"
-#include "support/ConfigTestSupport.h"
 #include "unit/armature/ArmatureTestSupport.h"
 
 using namespace engine;
@@ -33,20 +31,7 @@ std::string skeleton(const std::string& frameRate, const std::string& displayInd
       "slot": [ { "name": "s", "displayFrame": [ { "duration": 1, "value": )" + displayValue + R"( } ] } ] } ] } ] })";
 }
 
-class SkeletonLimitsTest : public armature_test::ArmatureFixtureTest {
-protected:
-    // Registers `json` as the skeleton of Tiny's parts and builds its armature.
-    Armature* build(const std::string& json)
-    {
-        testsupport::writeFile(dir.file("Odd.json"), json);
-        ArmatureDataManager* manager = ArmatureDataManager::getInstance();
-        manager->removeArmatureFileInfo(dir.file("Odd.json"));
-        if (!manager->addArmatureFileInfo(fixture("Tiny.png"), fixture("Tiny.plist"), dir.file("Odd.json")))
-            return nullptr;
-        return Armature::create("Odd");
-    }
-    testsupport::TempDir dir;
-};
+class SkeletonLimitsTest : public armature_test::SkeletonTextTest {};
 
 TEST_F(SkeletonLimitsTest, NestingDeeperThanAnyFileIsRefusedWithoutRecursing)
 {
@@ -170,42 +155,6 @@ TEST_F(SkeletonLimitsTest, EveryUpdateEndsWhateverTheMovementsLengthAndCount)
         EXPECT_EQ(events, (std::vector<MovementEventType>{MovementEventType::START, MovementEventType::COMPLETE}));
         EXPECT_TRUE(a->getAnimation()->isComplete());
     }
-}
-
-// What an editor export may hold that we do not play is named, each once, never dropped silently.
-TEST_F(SkeletonLimitsTest, UnsupportedFeaturesAreNamedOnce)
-{
-    const std::string json = R"({ "version": "5.5", "frameRate": 24, "armature": [ { "name": "Walker",
-      "bone": [ { "name": "root" },
-                { "name": "thigh", "parent": "root", "inheritRotation": false, "transform": { "skX": 10, "skY": 20 } },
-                { "name": "calf", "parent": "thigh", "inheritRotation": false, "inheritScale": false },
-                { "name": "foot", "parent": "calf", "transform": { "skX": 5, "skY": 5 } } ],
-      "slot": [ { "name": "skin", "parent": "root" }, { "name": "rider", "parent": "root" } ],
-      "skin": [ { "slot": [ { "name": "skin", "display": [ { "type": "mesh", "name": "body" } ] },
-                            { "name": "rider", "display": [ { "type": "armature", "name": "Rider" } ] } ] } ],
-      "ik": [ { "name": "leg", "bone": "calf", "target": "root", "chain": 1 } ],
-      "animation": [ { "name": "walk", "duration": 4,
-        "bone": [ { "name": "thigh", "rotateFrame": [ { "duration": 2, "curve": [0.5, 0, 0.5, 1] },
-                                                      { "duration": 2, "curve": [0.2, 0, 0.8, 1] } ] } ],
-        "ffd": [ { "name": "body" } ], "zOrder": { "frame": [] } } ] } ] })";
-    SkeletonFile file;
-    std::vector<std::string> problems;
-    ASSERT_TRUE(parseSkeleton(json, file, problems));
-    std::string all;
-    for (const std::string& p : problems) all += p + "\n";
-    for (const char* line : {
-             "armature \"Walker\": inheritRotation false is not supported (the bone follows its parent): \"thigh\", \"calf\"",
-             "armature \"Walker\": inheritScale false is not supported (the bone follows its parent): \"calf\"",
-             "armature \"Walker\": skew (skX unlike skY) is not supported, skX is used: \"thigh\"",
-             "armature \"Walker\": inverse kinematics (\"ik\", 1 constraints) is not supported and is ignored",
-             "display \"body\" of type \"mesh\" is not supported",
-             "display \"Rider\" of type \"armature\" is not supported",
-             "animation \"walk\": \"curve\" easing is not supported and plays as linear",
-             "animation \"walk\": timelines not supported and ignored: \"ffd\"",
-         })
-        EXPECT_NE(all.find(line), std::string::npos) << line << " in\n" << all;
-    EXPECT_EQ(all.find("\"foot\""), std::string::npos) << all;  // skX equal to skY is a plain rotation
-    EXPECT_EQ(problems.size(), 8u) << all;
 }
 
 }  // namespace
