@@ -142,12 +142,12 @@ void Armature::resetToSetupPose()
     refreshPose();
 }
 
-void Armature::refreshPose()
+void Armature::placeBones()
 {
     for (Bone* bone : _bones) {
         const TransformData& setup = bone->_data->transform;
         AffineTransform local = AffineTransform::makeTranslation(setup.x + bone->_offset.x, setup.y + bone->_offset.y);
-        float rotation = setup.rotation + bone->_rotationOffset;
+        float rotation = setup.rotation + bone->_rotationOffset + bone->_ikRotation;
         if (rotation != 0) local = local.rotatedClockwise(rotation);
         float sx = setup.scaleX * bone->_scaleFactor.x, sy = setup.scaleY * bone->_scaleFactor.y;
         if (sx != 1 || sy != 1) local = local.scaled(sx, sy);
@@ -171,6 +171,66 @@ void Armature::refreshPose()
         }
         bone->_colliders.clear();
     }
+}
+
+namespace {
+// An angle in (-pi, pi].
+float wrapRadians(float a)
+{
+    while (a > kPi) a -= 2 * kPi;
+    while (a <= -kPi) a += 2 * kPi;
+    return a;
+}
+float directionOf(const Vec2& v) { return std::atan2(v.y, v.x); }
+}  // namespace
+
+void Armature::solveInverseKinematics()
+{
+    for (const IkData& ik : _data->ik) {
+        Bone* bone = _bones[static_cast<std::size_t>(ik.bone)];
+        Vec2 target = _bones[static_cast<std::size_t>(ik.target)]->getPositionInArmature();
+        // Turns `b` by `radians` counter-clockwise in the armature, times the weight; a mirrored
+        // parent turns its children the other way.
+        auto turn = [&](Bone* b, float radians) {
+            float sign = 1;
+            if (b->_parent) {
+                const AffineTransform& t = b->_parent->_armatureTransform;
+                if (t.a * t.d - t.b * t.c < 0) sign = -1;
+            }
+            b->_ikRotation -= sign * radToDeg(wrapRadians(radians)) * ik.weight;
+        };
+        auto aimAtTarget = [&] {
+            Vec2 axis = bone->_armatureTransform.applyVector(Vec2(1, 0));
+            turn(bone, directionOf(target - bone->getPositionInArmature()) - directionOf(axis));
+            placeBones();
+        };
+        if (ik.chain == 1) {
+            // Two bones: the triangle parent origin, joint, tip has sides |joint - origin|, the bone's
+            // length, and the distance to the target (within what the two can reach).
+            Bone* parent = bone->_parent;
+            Vec2 origin = parent->getPositionInArmature(), joint = bone->getPositionInArmature();
+            float upper = (joint - origin).length();
+            float lower = bone->_armatureTransform.applyVector(Vec2(bone->_data->length, 0)).length();
+            float reach = (target - origin).length();
+            float bend = 0;
+            if (upper > 1e-4f && lower > 1e-4f && reach > 1e-4f) {
+                float d = std::clamp(reach, std::fabs(upper - lower), upper + lower);
+                float cosine = (upper * upper + d * d - lower * lower) / (2 * upper * d);
+                bend = std::acos(std::clamp(cosine, -1.0f, 1.0f));
+            }
+            float upperDirection = directionOf(target - origin) + (ik.bendPositive ? bend : -bend);
+            turn(parent, upperDirection - directionOf(joint - origin));
+            placeBones();
+        }
+        aimAtTarget();
+    }
+}
+
+void Armature::refreshPose()
+{
+    for (Bone* bone : _bones) bone->_ikRotation = 0;
+    placeBones();
+    if (!_data->ik.empty()) solveInverseKinematics();
     for (Slot* slot : _slots) {
         int index = slot->_displayIndex;
         if (index >= 0 && static_cast<std::size_t>(index) < slot->_displayTransforms.size())

@@ -65,6 +65,9 @@ public:
 
 private:
     bool initWithData(std::shared_ptr<const ArmatureData> data);
+    // Places every bone from its pose (and its inverse-kinematics turn), parents first.
+    void placeBones();
+    void solveInverseKinematics();
 
     std::shared_ptr<const ArmatureData> _data;
     RefPtr<ArmatureAnimation> _animation;

@@ -115,9 +115,8 @@ public:
         if (const Value* bones = array(a, "bone"))
             for (const Value& b : bones->GetArray()) bone(b, out);
         unsupportedOfBones();
-        if (const Value* ik = array(a, "ik"); ik && !ik->Empty())
-            problem("inverse kinematics (\"ik\", " + std::to_string(ik->Size()) +
-                    " constraints) is not supported and is ignored");
+        if (const Value* ik = array(a, "ik"))
+            for (const Value& k : ik->GetArray()) constraint(k, out);
         if (const Value* slots = array(a, "slot"))
             for (const Value& s : slots->GetArray()) slot(s, out);
         if (const Value* skins = array(a, "skin"); skins && !skins->Empty())
@@ -158,6 +157,7 @@ private:
                         "\" is not a bone listed before it; the bone hangs from the armature");
         }
         bone.transform = readTransform(b);
+        bone.length = std::max(0.0f, number(b, "length", 0));
         auto isFalse = [&](const char* key) {
             const Value* v = member(b, key);
             return v && v->IsFalse();
@@ -170,6 +170,36 @@ private:
             t && t->IsObject() && member(*t, "skY") && number(*t, "skX", 0) != number(*t, "skY", 0))
             _skewed.push_back(bone.name);
         out.bones.push_back(std::move(bone));
+    }
+
+    void constraint(const Value& k, ArmatureData& out)
+    {
+        IkData ik;
+        ik.name = text(k, "name");
+        std::string what = "ik \"" + ik.name + "\": ";
+        ik.bone = out.boneIndex(text(k, "bone"));
+        ik.target = out.boneIndex(text(k, "target"));
+        if (ik.bone < 0 || ik.target < 0) {
+            problem(what + "\"bone\" and \"target\" must name bones; left out");
+            return;
+        }
+        ik.chain = clampToInt(number(k, "chain", 0));
+        if (ik.chain != 0 && ik.chain != 1) {
+            problem(what + "a chain of " + std::to_string(ik.chain) + " bones is not supported; left out");
+            return;
+        }
+        if (ik.chain == 1 && out.bones[static_cast<std::size_t>(ik.bone)].parent < 0) {
+            problem(what + "a chain of one needs a bone with a parent; left out");
+            return;
+        }
+        if (ik.target == ik.bone || (ik.chain == 1 && ik.target == out.bones[static_cast<std::size_t>(ik.bone)].parent)) {
+            problem(what + "the target is a bone of the chain; left out");
+            return;
+        }
+        const Value* bend = member(k, "bendPositive");
+        ik.bendPositive = !(bend && bend->IsFalse());
+        ik.weight = std::clamp(number(k, "weight", 1), 0.0f, 1.0f);
+        out.ik.push_back(ik);
     }
 
     // What the bones use that is not supported, one line each: nothing is dropped without a word.

@@ -46,6 +46,18 @@ struct BoneData {
     // "inheritScale"); its position still follows the parent.
     bool inheritRotation = true;
     bool inheritScale = true;
+    float length = 0;  // from the origin along the x axis to the tip (inverse kinematics reaches with it)
+};
+
+// An inverse-kinematics constraint: `bone` (and, with a chain of one, its parent) turns so that the
+// bone's tip reaches the origin of `target`.
+struct IkData {
+    std::string name;
+    int bone = 0;
+    int target = 0;
+    int chain = 0;              // 0: the bone alone; 1: the bone and its parent
+    bool bendPositive = true;   // the bone turns clockwise from its parent at the joint
+    float weight = 1;           // 0: the pose as animated, 1: fully solved
 };
 
 struct SlotData {
@@ -100,6 +112,7 @@ struct ArmatureData {
     float frameRate = 24;
     std::vector<BoneData> bones;  // parents before children
     std::vector<SlotData> slots;  // draw order, later on top
+    std::vector<IkData> ik;       // solved in order, after the bones' own pose
     std::vector<MovementData> movements;
     std::string defaultMovement;  // the first "gotoAndPlay" of "defaultActions", or ""
 

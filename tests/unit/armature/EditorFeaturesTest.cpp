@@ -91,6 +91,87 @@ TEST_F(EditorFeaturesTest, BonesThatDoNotInheritRotationOrScale)
     }
 }
 
+// A leg of two bones (thigh and calf, 50 long each, hanging straight down from the hip at the origin)
+// whose calf reaches for a target bone; and an arm of one bone that points at its own.
+std::string limbs(const std::string& target, bool bendPositive, float weight, const std::string& more = "")
+{
+    return R"({ "version": "5.5", "armature": [ { "name": "Odd",
+      "bone": [ { "name": "root" },
+                { "name": "thigh", "parent": "root", "length": 50, "transform": { "skX": 90, "skY": 90 } },
+                { "name": "calf", "parent": "thigh", "length": 50, "transform": { "x": 50 } },
+                { "name": "goal", "parent": "root", "transform": )" + target + R"( },
+                { "name": "arm", "parent": "root", "length": 10, "transform": { "x": 200 } },
+                { "name": "aim", "parent": "root", "transform": { "x": 200, "y": -20 } } ],
+      "ik": [ { "name": "leg", "bone": "calf", "target": "goal", "chain": 1, "bendPositive": )" +
+           (bendPositive ? "true" : "false") + R"(, "weight": )" + std::to_string(weight) + R"( },
+              { "name": "point", "bone": "arm", "target": "aim", "weight": )" + std::to_string(weight) + R"( } ])" +
+           more + " } ] }";
+}
+
+Vec2 tipOf(Bone* b, float length) { return b->getArmatureTransform().apply(Vec2(length, 0)); }
+float cross(const Vec2& a, const Vec2& b) { return a.x * b.y - a.y * b.x; }
+
+TEST_F(EditorFeaturesTest, InverseKinematicsPutsTheFootOnTheTarget)
+{
+    struct Case {
+        const char* name;
+        std::string target;  // the goal's transform, in the file's y-down space
+        bool bendPositive;
+        Vec2 tip;            // where the calf's tip ends, in the armature (y up)
+    } cases[] = {
+        {"within reach, bending clockwise", R"({ "x": 30, "y": 70 })", true, Vec2(30, -70)},
+        {"within reach, bending the other way", R"({ "x": 30, "y": 70 })", false, Vec2(30, -70)},
+        {"right below the hip", R"({ "x": 0, "y": 60 })", true, Vec2(0, -60)},
+        // Out of reach: the leg stretches straight towards the target.
+        {"out of reach", R"({ "x": 300, "y": 400 })", true, Vec2(60, -80)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Armature* a = build(limbs(c.target, c.bendPositive, 1));
+        ASSERT_NE(a, nullptr);
+        Bone* thigh = a->getBone("thigh");
+        Bone* calf = a->getBone("calf");
+        Vec2 tip = tipOf(calf, 50);
+        EXPECT_TRUE(tip.fuzzyEquals(c.tip, 0.05f)) << tip.x << ", " << tip.y;
+        EXPECT_TRUE(thigh->getPositionInArmature().fuzzyEquals(Vec2::ZERO, 1e-3f)) << "the hip stays";
+        EXPECT_NEAR((calf->getPositionInArmature() - thigh->getPositionInArmature()).length(), 50, 0.01f);
+        // The knee bends the side asked for: the calf turns clockwise from the thigh, or back.
+        float turn = cross(thigh->getArmatureTransform().applyVector(Vec2(1, 0)),
+                           calf->getArmatureTransform().applyVector(Vec2(1, 0)));
+        if (std::string(c.name) != "out of reach") {
+            EXPECT_EQ(turn < 0, c.bendPositive) << turn;
+        }
+        // The one-bone arm points at its target, 20 above it.
+        Vec2 arm = a->getBone("arm")->getArmatureTransform().applyVector(Vec2(1, 0));
+        EXPECT_TRUE(arm.fuzzyEquals(Vec2(0, 1), 1e-3f)) << arm.x << ", " << arm.y;
+    }
+
+    // Half the weight: halfway between the pose and the solution.
+    Armature* half = build(limbs(R"({ "x": 300, "y": 400 })", true, 0.5f));
+    ASSERT_NE(half, nullptr);
+    Vec2 arm = half->getBone("arm")->getArmatureTransform().applyVector(Vec2(1, 0));
+    EXPECT_TRUE(arm.fuzzyEquals(Vec2(std::sqrt(0.5f), std::sqrt(0.5f)), 1e-3f)) << arm.x << ", " << arm.y;
+}
+
+// The constraint holds while the target moves with a movement, frame after frame.
+TEST_F(EditorFeaturesTest, InverseKinematicsFollowsAnAnimatedTarget)
+{
+    Armature* a = build(limbs(R"({ "x": 30, "y": 70 })", true, 1, R"(, "animation": [ { "name": "walk",
+      "duration": 10, "playTimes": 0, "bone": [ { "name": "goal",
+        "translateFrame": [ { "duration": 10, "x": 0, "y": 0 }, { "duration": 0, "x": -60, "y": 0 } ] } ] } ])"));
+    ASSERT_NE(a, nullptr);
+    a->getAnimation()->play("walk");
+    a->update(0);
+    for (int frame = 1; frame <= 20; ++frame) {
+        a->update(1.0f / 60);
+        Vec2 goal = a->getBone("goal")->getPositionInArmature();
+        Vec2 tip = tipOf(a->getBone("calf"), 50);
+        ASSERT_TRUE(tip.fuzzyEquals(goal, 0.05f)) << "frame " << frame << ": " << tip.x << ", " << tip.y << " for "
+                                                  << goal.x << ", " << goal.y;
+    }
+    EXPECT_LT(a->getBone("goal")->getPositionInArmature().x, 29);  // it did move
+}
+
 // What an editor export may hold that we do not play is named, each once, never dropped silently.
 TEST_F(EditorFeaturesTest, UnsupportedFeaturesAreNamedOnce)
 {
@@ -102,7 +183,8 @@ TEST_F(EditorFeaturesTest, UnsupportedFeaturesAreNamedOnce)
       "slot": [ { "name": "skin", "parent": "root" }, { "name": "rider", "parent": "root" } ],
       "skin": [ { "slot": [ { "name": "skin", "display": [ { "type": "mesh", "name": "body" } ] },
                             { "name": "rider", "display": [ { "type": "armature", "name": "Rider" } ] } ] } ],
-      "ik": [ { "name": "leg", "bone": "calf", "target": "root", "chain": 1 } ],
+      "ik": [ { "name": "leg", "bone": "calf", "target": "root", "chain": 1 },
+              { "name": "spine", "bone": "calf", "target": "root", "chain": 2 } ],
       "animation": [ { "name": "walk", "duration": 4,
         "bone": [ { "name": "thigh", "rotateFrame": [ { "duration": 2, "curve": [0.5, 0, 0.5, 1] },
                                                       { "duration": 2, "curve": [0.2, 0, 0.8, 1, 0.5, 0.5] } ] } ],
@@ -115,7 +197,7 @@ TEST_F(EditorFeaturesTest, UnsupportedFeaturesAreNamedOnce)
     for (const char* line : {
              "armature \"Walker\": inheritTranslation false is not supported (the bone follows its parent): \"thigh\"",
              "armature \"Walker\": skew (skX unlike skY) is not supported, skX is used: \"thigh\"",
-             "armature \"Walker\": inverse kinematics (\"ik\", 1 constraints) is not supported and is ignored",
+             "armature \"Walker\": ik \"spine\": a chain of 2 bones is not supported; left out",
              "display \"body\" of type \"mesh\" is not supported",
              "display \"Rider\" of type \"armature\" is not supported",
              "animation \"walk\": a \"curve\" other than four control values plays as linear",
