@@ -1,5 +1,6 @@
 #include "armature/Armature.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "armature/ArmatureDataManager.h"
@@ -20,6 +21,32 @@ Armature* Armature::create(const std::string& name)
     return armature;
 }
 
+namespace {
+// The armatures being built, innermost last: an armature shown inside itself would never end.
+std::vector<std::string>& buildStack()
+{
+    thread_local std::vector<std::string> stack;
+    return stack;
+}
+constexpr std::size_t kMaxShownDepth = 8;
+}  // namespace
+
+RefPtr<Armature> Armature::createShown(const DisplayData& display, const std::string& slot)
+{
+    std::vector<std::string>& stack = buildStack();
+    if (std::find(stack.begin(), stack.end(), display.name) != stack.end() || stack.size() >= kMaxShownDepth) {
+        ENGINE_LOG("Armature \"%s\": slot \"%s\" shows the armature \"%s\" inside itself (or too deep); "
+                   "it shows nothing",
+                   _data->name.c_str(), slot.c_str(), display.name.c_str());
+        return nullptr;
+    }
+    RefPtr<Armature> child(Armature::create(display.name));
+    if (!child) return nullptr;  // logged
+    const std::string& movement = display.movement.empty() ? child->_data->defaultMovement : display.movement;
+    if (!movement.empty()) child->getAnimation()->play(movement);
+    return child;
+}
+
 Armature::~Armature()
 {
     for (Slot* slot : _slots) slot->release();
@@ -29,6 +56,10 @@ Armature::~Armature()
 bool Armature::initWithData(std::shared_ptr<const ArmatureData> data)
 {
     _data = std::move(data);
+    buildStack().push_back(_data->name);
+    struct Pop {
+        ~Pop() { buildStack().pop_back(); }
+    } pop;
     setName(_data->name);
 
     auto* animation = new ArmatureAnimation;
@@ -72,6 +103,9 @@ bool Armature::initWithData(std::shared_ptr<const ArmatureData> data)
                 // Image displays are placed by their centre.
                 const Vec2& anchor = sprite->getAnchorPointInPoints();
                 local = local.translated(-anchor.x, -anchor.y);
+            } else if (d.type == DisplayData::Type::Armature && !d.name.empty()) {
+                slot->_childArmatures.resize(sd.displays.size());
+                slot->_childArmatures[i] = createShown(d, sd.name);
             } else if (d.type == DisplayData::Type::BoundingBox && !d.vertices.empty()) {
                 ColliderBody body;
                 body._name = d.name;
@@ -247,12 +281,22 @@ void Armature::refreshPose()
     }
 }
 
-void Armature::update(float dt) { _animation->update(dt); }
+void Armature::update(float dt)
+{
+    _animation->update(dt);
+    for (Slot* slot : _slots)
+        if (Armature* child = slot->getChildArmature()) child->update(dt);
+}
 
 void Armature::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags)
 {
     if (!renderer) return;
     for (Slot* slot : _slots) {
+        if (Armature* child = slot->getChildArmature()) {
+            child->setGlobalZOrder(_globalZOrder);
+            child->draw(renderer, transform.concat(slot->_drawTransform), flags);
+            continue;
+        }
         Sprite* sprite = slot->getDisplaySprite();
         if (!sprite) continue;
         sprite->setGlobalZOrder(_globalZOrder);

@@ -269,6 +269,14 @@ private:
         out.transform = readTransform(d);
         std::string type = text(d, "type");
         if (type.empty() || type == "image") return out;
+        if (type == "armature") {
+            out.type = DisplayData::Type::Armature;
+            if (const Value* actions = array(d, "actions"))
+                for (const Value& act : actions->GetArray())
+                    if (out.movement.empty()) out.movement = text(act, "gotoAndPlay");
+            if (out.name.empty()) problem("slot \"" + slot + "\": an armature display without a \"name\" shows nothing");
+            return out;
+        }
         if (type != "boundingBox") {
             problem("slot \"" + slot + "\": display \"" + out.name + "\" of type \"" + type + "\" is not supported");
             out.name.clear();

@@ -30,9 +30,10 @@ struct ColorData {
 };
 
 struct DisplayData {
-    enum class Type { Image, BoundingBox };
+    enum class Type { Image, BoundingBox, Armature };
     Type type = Type::Image;
-    std::string name;
+    std::string name;             // a part, a collider, or the armature shown (type Armature)
+    std::string movement;         // type Armature: what it plays ("" for its default movement)
     TransformData transform;
     std::vector<Vec2> vertices;   // bounding box polygon, in the bone's space
     RefPtr<SpriteFrame> frame;    // image displays; null when the part is missing

@@ -1,5 +1,6 @@
 // What DragonBones editor exports use beyond our own files: curve easing, bones that keep their own
-// rotation or scale, and the features we do not play, which are named rather than dropped.
+// rotation or scale, inverse kinematics, armatures shown in slots, and the features we do not play,
+// which are named rather than dropped.
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,55 @@ TEST_F(EditorFeaturesTest, InverseKinematicsFollowsAnAnimatedTarget)
     EXPECT_LT(a->getBone("goal")->getPositionInArmature().x, 29);  // it did move
 }
 
+// A slot whose display is another armature shows it, playing its own movement with its parent's
+// updates, in its parent's colour; an armature shown inside itself is refused, not recursed into.
+TEST_F(EditorFeaturesTest, ArmatureDisplaysShowAnotherArmaturePlaying)
+{
+    const std::string json = R"({ "version": "5.5", "frameRate": 10, "armature": [
+      { "name": "Rider", "bone": [ { "name": "root" }, { "name": "head", "parent": "root" } ],
+        "slot": [ { "name": "face", "parent": "head" } ],
+        "skin": [ { "slot": [ { "name": "face", "display": [ { "name": "square" } ] } ] } ],
+        "animation": [ { "name": "idle", "duration": 0 },
+                       { "name": "bob", "duration": 10, "playTimes": 0,
+                         "bone": [ { "name": "head", "translateFrame": [ { "duration": 10, "y": 0 }, { "duration": 0, "y": -10 } ] } ] } ],
+        "defaultActions": [ { "gotoAndPlay": "idle" } ] },
+      { "name": "Odd", "bone": [ { "name": "root" }, { "name": "back", "parent": "root", "transform": { "x": 5 } } ],
+        "slot": [ { "name": "saddle", "parent": "back" }, { "name": "spare", "parent": "back" } ],
+        "skin": [ { "slot": [
+          { "name": "saddle", "display": [ { "type": "armature", "name": "Rider", "actions": [ { "gotoAndPlay": "bob" } ] } ] },
+          { "name": "spare", "display": [ { "type": "armature", "name": "Rider" } ] } ] } ] },
+      { "name": "Ouroboros", "bone": [ { "name": "root" } ], "slot": [ { "name": "s", "parent": "root" } ],
+        "skin": [ { "slot": [ { "name": "s", "display": [ { "type": "armature", "name": "Tail" } ] } ] } ] },
+      { "name": "Tail", "bone": [ { "name": "root" } ], "slot": [ { "name": "s", "parent": "root" } ],
+        "skin": [ { "slot": [ { "name": "s", "display": [ { "type": "armature", "name": "Ouroboros" } ] } ] } ] } ] })";
+    Armature* horse = build(json);
+    ASSERT_NE(horse, nullptr);
+    Armature* rider = horse->getSlot("saddle")->getChildArmature();
+    ASSERT_NE(rider, nullptr);
+    EXPECT_EQ(rider->getName(), "Rider");
+    EXPECT_EQ(horse->getSlot("saddle")->getDisplaySprite(), nullptr);
+    EXPECT_EQ(rider->getAnimation()->getCurrentMovementID(), "bob");
+    ASSERT_NE(horse->getSlot("spare")->getChildArmature(), nullptr);
+    EXPECT_EQ(horse->getSlot("spare")->getChildArmature()->getAnimation()->getCurrentMovementID(), "idle");
+
+    // The rider's head rises with the horse's updates: 10 up over the second, half of it by now.
+    for (int i = 0; i < 31; ++i) horse->update(1.0f / 60);
+    EXPECT_NEAR(rider->getBone("head")->getPositionInArmature().y, 5, 0.2f);
+    // It is drawn where the saddle is, in the horse's colour.
+    EXPECT_TRUE(horse->getSlot("saddle")->getDrawTransform().apply(Vec2::ZERO).fuzzyEquals(Vec2(5, 0), 1e-4f));
+    horse->setColor(Color3B(255, 0, 0));
+    EXPECT_EQ(rider->getDisplayedColor(), Color3B(255, 0, 0));
+    horse->visit(nullptr, AffineTransform::IDENTITY, FLAGS_TRANSFORM_DIRTY);
+
+    armature_test::EngineLog log;
+    Armature* ouroboros = Armature::create("Ouroboros");
+    ASSERT_NE(ouroboros, nullptr);
+    Armature* tail = ouroboros->getSlot("s")->getChildArmature();
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail->getSlot("s")->getChildArmature(), nullptr);
+    EXPECT_TRUE(log.contains("Armature \"Tail\": slot \"s\" shows the armature \"Ouroboros\" inside itself"));
+}
+
 // What an editor export may hold that we do not play is named, each once, never dropped silently.
 TEST_F(EditorFeaturesTest, UnsupportedFeaturesAreNamedOnce)
 {
@@ -199,13 +249,12 @@ TEST_F(EditorFeaturesTest, UnsupportedFeaturesAreNamedOnce)
              "armature \"Walker\": skew (skX unlike skY) is not supported, skX is used: \"thigh\"",
              "armature \"Walker\": ik \"spine\": a chain of 2 bones is not supported; left out",
              "display \"body\" of type \"mesh\" is not supported",
-             "display \"Rider\" of type \"armature\" is not supported",
              "animation \"walk\": a \"curve\" other than four control values plays as linear",
              "animation \"walk\": timelines not supported and ignored: \"ffd\"",
          })
         EXPECT_NE(all.find(line), std::string::npos) << line << " in\n" << all;
     EXPECT_EQ(all.find("\"foot\""), std::string::npos) << all;  // skX equal to skY is a plain rotation
-    EXPECT_EQ(problems.size(), 7u) << all;
+    EXPECT_EQ(problems.size(), 6u) << all;
 }
 
 }  // namespace
