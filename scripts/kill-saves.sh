@@ -61,5 +61,6 @@ intact "$data/pelkor.bin" || corrupt=$((corrupt + 1))
 
 echo "kill-saves: $kills saves started, $landed killed before they ended (a save takes about $((span_us / 1000)) ms)"
 echo "kill-saves: corrupt saves: $corrupt; temporaries left by the kills: $left; left after the next start: $after"
-grep -c 'left by a write that was cut short' "$work/start.log" | sed 's/^/kill-saves: removal lines in the start log: /'
+removed=$(grep -c 'left by a write that was cut short' "$work/start.log" || true)
+echo "kill-saves: removal lines in the start log: $removed"
 [ "$corrupt" -eq 0 ] && [ "$after" -eq 0 ]
