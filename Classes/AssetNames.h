@@ -55,6 +55,8 @@ constexpr const char* kFiles[] = {
     "Warning/WarningScene.csb",
     "Win/WinScene.csb",
     "Readygo/ReadyGoScene.csb",
+    "Setting/Setting.csb",
+    "Upgrade/Upgrade.csb",
     // bitmap fonts
     "Achievement/achievement.fnt",
     "img/menu/unlock-plane.fnt",
