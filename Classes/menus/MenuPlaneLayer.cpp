@@ -13,6 +13,9 @@
 #include "core/EventListener.h"
 #include "menus/MenuButtons.h"
 #include "menus/MenuWeapons.h"
+#include "menus/SceneFlow.h"
+#include "progress/AchievementMgr.h"
+#include "progress/MenuAchievement.h"
 #include "menus/SettingLayer.h"
 #include "menus/UnlockPlaneLayer.h"
 #include "scene/ClippingNode.h"
@@ -67,12 +70,7 @@ void showIf(Node* n, bool shown)
 
 }  // namespace
 
-Scene* MenuPlaneLayer::scene()
-{
-    Scene* scene = Scene::create();
-    if (MenuPlaneLayer* layer = MenuPlaneLayer::create()) scene->addChild(layer, 1);
-    return scene;
-}
+Scene* MenuPlaneLayer::scene() { return SceneFlow::sceneWith<MenuPlaneLayer>(); }
 
 MenuPlaneLayer::~MenuPlaneLayer()
 {
@@ -528,9 +526,7 @@ void MenuPlaneLayer::onEnter()
 {
     Layer::onEnter();
     // Finished achievements whose reward waits mark the achievement button.
-    int awaiting = 0;
-    for (const auto& entry : GlobalData::getInstance()->achievementMap)
-        if (entry.second && entry.second->finished && !entry.second->received) ++awaiting;
+    int awaiting = AchievementMgr::getInstance()->judgeAchievement();
     showIf(achievementBadge, awaiting > 0);
     updateValue("money", GameData::getInstance()->getValueToInt("money", 0));
 }
@@ -543,9 +539,9 @@ void MenuPlaneLayer::updateValue(const std::string& key, int value)
 void MenuPlaneLayer::GameStart()
 {
     if (leaving) return;
+    leaving = true;
     Sound::playSound(menus::kClickSound, false);
-    // The level map comes with its own screen; until then the hangar stays.
-    GAME_ERROR("%s: the level map is not built yet; the hangar stays", kWho);
+    Director::getInstance()->replaceScene(TransitionProgressInOut::create(kMoveTime, SceneFlow::mapScene()));
 }
 
 void MenuPlaneLayer::Unlock()
@@ -555,13 +551,14 @@ void MenuPlaneLayer::Unlock()
 
 void MenuPlaneLayer::ToReward()
 {
+    if (leaving) return;
     Sound::playSound(menus::kClickSound, false);
-    // The achievement screen comes with its own branch; until then the hangar stays.
-    GAME_ERROR("%s: the achievement screen is not built yet; the hangar stays", kWho);
+    Director::getInstance()->pushScene(MenuAchievement::scene());
 }
 
 void MenuPlaneLayer::ToChange()
 {
+    if (leaving) return;
     Sound::playSound(menus::kClickSound, false);
     Director::getInstance()->pushScene(MenuWeapons::scene());
 }

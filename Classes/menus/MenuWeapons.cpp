@@ -5,6 +5,8 @@
 #include "config/GlobalData.h"
 #include "core/Director.h"
 #include "menus/MenuButtons.h"
+#include "menus/SceneFlow.h"
+#include "progress/AchievementMgr.h"
 #include "progress/GameData.h"
 #include "ui/Button.h"
 #include "ui/LayoutLoader.h"
@@ -41,12 +43,7 @@ Node* childNamed(Node* parent, const char* format, int a, int b = 0)
 
 }  // namespace
 
-Scene* MenuWeapons::scene()
-{
-    Scene* scene = Scene::create();
-    if (MenuWeapons* layer = MenuWeapons::create()) scene->addChild(layer, 1);
-    return scene;
-}
+Scene* MenuWeapons::scene() { return SceneFlow::sceneWith<MenuWeapons>(); }
 
 bool MenuWeapons::init()
 {
@@ -248,7 +245,7 @@ bool MenuWeapons::SetSystemUpgradeVal()
 void MenuWeapons::judge(const std::string& key)
 {
     judgedKeys.push_back(key);
-    GAME_LOG("%s: judging the achievements of %s", kWho, key.c_str());
+    AchievementMgr::getInstance()->judgeAchievement(this, key.c_str());
 }
 
 void MenuWeapons::BackToMain()

@@ -652,12 +652,9 @@ def hangar():
     pill("img/menu/button-unable.svg", "grey", "LOCKED", "lock")
     pill("img/menu/button-unlock.svg", "gold", "UNLOCK", "unlock")
     pill("img/menu/button-unlock-pressed.svg", "orange", "UNLOCK", "unlock")
-    # The start button's glint: the button drawn again as the mask, and the light that runs across it.
+    # The start button's glint: the button drawn again as the mask the light runs across.
     pill("img/menu/button10-2.svg", "green", "START", "plane")
-    s = Svg(60, 90, "Glint")
-    g = s.hgrad(0, 60, [(0, "#ffffff", 0), (0.5, "#ffffff", 0.5), (1, "#ffffff", 0)])
-    s.add('<path d="M24,13 H40 L36,77 H20 Z" fill="%s" transform="skewX(-18) translate(14,0)"/>' % g)
-    s.save("img/menu/light_7.svg")
+    # The glint itself (img/menu/light_7.png) is the level map's, shared.
 
     def disc(name, pal, ic, r=34):
         s = Svg(2 * r + 6, 2 * r + 8, "Round button")
@@ -672,10 +669,7 @@ def hangar():
     disc("img/menu/to_menu.svg", "navy", "gear", 30)
     disc("img/menu/to_menu1.svg", "blue", "gear", 30)
 
-    s = Svg(44, 24, "New badge")
-    glossy_rect(s, 1, 1, 42, 21, 10, "red", shadow=False)
-    s.text(22, 16.5, "NEW", 12, stroke=PAL["red"][3], sw=3)
-    s.save("img/menu/new-messge.svg")
+    # The "new" badge (img/menu/new-messge.png) is the level map's, shared.
 
     for i, (name, role, lines, pal) in enumerate(PLANES):
         n = i + 1
