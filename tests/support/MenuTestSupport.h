@@ -6,6 +6,7 @@
 
 #include "support/ConfigTestSupport.h"
 
+#include "progress/AchievementMgr.h"
 #include "audio/AudioEngine.h"
 #include "base/Ref.h"
 #include "core/Director.h"
@@ -34,6 +35,7 @@ protected:
         }
         ASSERT_EQ(GlobalData::getInstance()->initialize(), 1) << "the generated configuration database loads";
         ASSERT_TRUE(store->loadData());
+        AchievementMgr::getInstance()->init();
     }
     void TearDown() override
     {
@@ -41,6 +43,7 @@ protected:
         engine::AutoreleasePool::getInstance()->clear();
         engine::AudioEngine::getInstance()->end();
         FreshDirsTest::TearDown();
+        AchievementMgr::getInstance()->init();  // forget the records just deleted
     }
 
     // Runs `scene` and lets its entry settle.
@@ -80,6 +83,14 @@ protected:
     {
         engine::Node* n = engine::ui::findByName(root, name);
         return n && n->isVisible();
+    }
+
+    // The progress as the next start of the program reads it back.
+    void restartProgress()
+    {
+        store->reset();
+        store->defaults.clear();
+        ASSERT_TRUE(store->loadData());
     }
 
     GameData* store = GameData::getInstance();
