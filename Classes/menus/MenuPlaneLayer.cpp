@@ -409,6 +409,8 @@ bool MenuPlaneLayer::isDemonstrating(int index) const
 
 Node* MenuPlaneLayer::getStartGlow() const { return startGlow; }
 
+Node* MenuPlaneLayer::getAchievementBadge() const { return achievementBadge; }
+
 Node* MenuPlaneLayer::getPlane(int index) const
 {
     return index >= 0 && index < planeCount ? planes.at(static_cast<size_t>(index)) : nullptr;

@@ -60,6 +60,7 @@ public:
     // Rating row r (0..3): how many stars are lit.
     int litStars(int row) const;
     engine::Node* getStartGlow() const;
+    engine::Node* getAchievementBadge() const;
     bool isDemonstrating(int index) const;
 
     static constexpr int kMenuTag = 100;
