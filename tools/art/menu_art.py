@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the SVG sources of the menu screens' art (settings, hangar, reinforcement, plane purchase).
 
-Run from the repository root: python3 tools/menuart/menu_art.py
-The SVGs land under assets/images/ and are committed; assetgen rasterises them at build time.
+Run from the repository root: python3 tools/art/menu_art.py
+The SVGs land under assets/images/ and the layouts it builds (the reinforcement screen, the plane
+purchase) under assets/layouts/; all are committed, and assetgen rasterises and checks them.
 One look for every menu: glossy rounded shapes, a dark outline, a soft drop shadow, white text with
 a dark stroke, the player's side in blues and teals, money in gold.
 """
