@@ -1,104 +1,29 @@
-#include <gtest/gtest.h>
+#include "support/HeadlessGameTest.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-
-#include "AppDelegate.h"
-#include "LoadingLayer.h"
-#include "config/GlobalData.h"
 #include "menus/MenuPlaneLayer.h"
 #include "menus/MenuWeapons.h"
 #include "menus/SettingLayer.h"
 #include "menus/UnlockPlaneLayer.h"
-#include "progress/GameData.h"
-#include "armature/ArmatureDataManager.h"
-#include "audio/AudioEngine.h"
-#include "core/Director.h"
 #include "core/EventDispatcher.h"
-#include "platform/FileUtils.h"
-#include "platform/HeadlessRunner.h"
-#include "scene/Label.h"
 #include "scene/Menu.h"
-#include "scene/SpriteFrameCache.h"
-#include "scene/TextureCache.h"
 #include "ui/LayoutLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 using namespace engine;
 
 namespace {
 
-// The real game, headless, from a fresh data folder: the cover loads everything, then the hangar,
-// its settings dialog, the plane purchase and the reinforcement screen are driven by taps. With
-// VORTEX_SCREENSHOT_DIR set, the screens are also saved there as PNG pictures.
-class MenuScreensTest : public ::testing::Test {
+// The hangar, its settings dialog, the plane purchase and the reinforcement screen driven by taps
+// in the real game.
+class MenuScreensTest : public testsupport::HeadlessGameTest {
 protected:
-    std::string dataDir;
-    HeadlessRunner* runner = nullptr;
-    AppDelegate* app = nullptr;
-
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vortex-it-XXXXXX";
-        dataDir = mkdtemp(tmpl);
-        FileUtils* files = FileUtils::getInstance();
-        files->setResourceRoot(VORTEX_RES_ROOT);
-        files->setSearchPaths({});
-        files->setWritablePath(dataDir);
-        // Pictures kept from an earlier run's renderer no longer draw: load everything afresh.
-        TextureCache::getInstance()->removeAllTextures();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        BMFontConfiguration::purgeCache();
-        armature::ArmatureDataManager::getInstance()->removeAll();
-        GlobalData::getInstance()->destory();
-        GameData::getInstance()->reset();
-        GameData::getInstance()->defaults.clear();
-        AudioEngine::getInstance()->init(true);
-        runner = new HeadlessRunner(true);
-        app = new AppDelegate;
-        ASSERT_TRUE(app->applicationDidFinishLaunching());
-        ASSERT_TRUE(runToReady()) << "the loading screen never became ready";
-    }
-    void TearDown() override
-    {
-        delete runner;
-        delete app;
-        std::system(("rm -rf '" + dataDir + "'").c_str());
-    }
-
-    bool runToReady()
-    {
-        for (int i = 0; i < 1200; ++i) {
-            runner->step(1);
-            Scene* scene = Director::getInstance()->getRunningScene();
-            for (Node* child : scene ? scene->getChildren() : Vector<Node*>())
-                if (auto* cover = dynamic_cast<LoadingLayer*>(child))
-                    if (cover->isLoadingReady()) return cover->didConfigurationLoad();
-            SDL_Delay(2);
-        }
-        return false;
-    }
-    template <typename T>
-    static T* screen()
-    {
-        Scene* scene = Director::getInstance()->getRunningScene();
-        for (Node* child : scene ? scene->getChildren() : Vector<Node*>())
-            if (auto* layer = dynamic_cast<T*>(child)) return layer;
-        return nullptr;
-    }
     template <typename T>
     static T* childOf(Node* parent)
     {
-        for (Node* child : parent->getChildren())
-            if (auto* c = dynamic_cast<T*>(child)) return c;
-        return nullptr;
-    }
-    static Vec2 centreOf(Node* n)
-    {
-        Size s = n->getContentSize();
-        return n->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f));
+        return testsupport::childOfType<T>(parent);
     }
     void tap(const Vec2& p)
     {
@@ -113,21 +38,6 @@ protected:
         Node* n = ui::findByName(root, name);
         ASSERT_NE(n, nullptr) << name;
         tapNode(n);
-    }
-    void shot(const std::string& name)
-    {
-        const char* dir = std::getenv("VORTEX_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        runner->render();
-        EXPECT_TRUE(runner->saveScreenshot(std::string(dir) + "/" + name));
-    }
-    // The progress as the next start of the game reads it back.
-    static void reloadProgress()
-    {
-        GameData* store = GameData::getInstance();
-        store->reset();
-        store->defaults.clear();
-        ASSERT_TRUE(store->loadData());
     }
     MenuPlaneLayer* openHangar()
     {

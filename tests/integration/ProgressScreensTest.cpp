@@ -1,3 +1,5 @@
+#include "support/HeadlessGameTest.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -35,87 +37,8 @@ using namespace engine;
 
 namespace {
 
-// The real game, headless, from a fresh data folder: the cover loads everything, then the daily gift
-// and the achievement screens are driven by taps. With VORTEX_SCREENSHOT_DIR set, the screens are
-// also saved there as PNG pictures.
-class ProgressScreensTest : public ::testing::Test {
-protected:
-    std::string dataDir;
-    HeadlessRunner* runner = nullptr;
-    AppDelegate* app = nullptr;
-
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vortex-it-XXXXXX";
-        dataDir = mkdtemp(tmpl);
-        FileUtils* files = FileUtils::getInstance();
-        files->setResourceRoot(VORTEX_RES_ROOT);
-        files->setSearchPaths({});
-        files->setWritablePath(dataDir);
-        // Pictures kept from an earlier run's renderer no longer draw: load everything afresh.
-        TextureCache::getInstance()->removeAllTextures();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        BMFontConfiguration::purgeCache();
-        armature::ArmatureDataManager::getInstance()->removeAll();
-        // A new process: nothing kept from an earlier test's run.
-        GlobalData::getInstance()->destory();
-        GameData::getInstance()->reset();
-        GameData::getInstance()->defaults.clear();
-        AudioEngine::getInstance()->init(true);
-        runner = new HeadlessRunner(true);
-        app = new AppDelegate;
-        ASSERT_TRUE(app->applicationDidFinishLaunching());
-        ASSERT_TRUE(runToReady()) << "the loading screen never became ready";
-    }
-    void TearDown() override
-    {
-        delete runner;
-        delete app;
-        std::system(("rm -rf '" + dataDir + "'").c_str());
-    }
-
-    bool runToReady()
-    {
-        for (int i = 0; i < 1200; ++i) {
-            runner->step(1);
-            Scene* scene = Director::getInstance()->getRunningScene();
-            for (Node* child : scene ? scene->getChildren() : Vector<Node*>())
-                if (auto* cover = dynamic_cast<LoadingLayer*>(child))
-                    if (cover->isLoadingReady()) return cover->didConfigurationLoad();
-            SDL_Delay(2);
-        }
-        return false;
-    }
-    template <typename T>
-    static T* screen()
-    {
-        Scene* scene = Director::getInstance()->getRunningScene();
-        for (Node* child : scene ? scene->getChildren() : Vector<Node*>())
-            if (auto* layer = dynamic_cast<T*>(child)) return layer;
-        return nullptr;
-    }
-    static Vec2 centreOf(Node* n)
-    {
-        Size s = n->getContentSize();
-        return n->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f));
-    }
-    void shot(const std::string& name)
-    {
-        const char* dir = std::getenv("VORTEX_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        runner->render();
-        EXPECT_TRUE(runner->saveScreenshot(std::string(dir) + "/" + name));
-    }
-    // The progress as the next start of the game reads it back.
-    static void reloadProgress()
-    {
-        GameData* store = GameData::getInstance();
-        store->reset();
-        store->defaults.clear();
-        for (auto& [id, record] : GlobalData::getInstance()->achievementMap) record->finished = record->received = 0;
-        ASSERT_TRUE(store->loadData());
-    }
-};
+// The daily gift and the achievement screens driven by taps from the cover on.
+class ProgressScreensTest : public testsupport::HeadlessGameTest {};
 
 // A new player from the cover to a level and back: the first gift, the hangar, the map, level 1,
 // and back; one scene on the stack all the way, and the gift saved.

@@ -709,7 +709,8 @@ def buy_plane():
     s.save("Gift/buy_panel.svg")
 
     for name, pal, label in (("btn_buy", "green", "BUY"), ("btn_buy_p", "teal", "BUY"),
-                             ("btn_cancel", "red", "CANCEL"), ("btn_cancel_p", "orange", "CANCEL")):
+                             ("btn_buy_d", "grey", "BUY"), ("btn_cancel", "red", "CANCEL"),
+                             ("btn_cancel_p", "orange", "CANCEL")):
         s = Svg(156, 64, label.title() + " button")
         glossy_rect(s, 2, 2, 152, 54, 27, pal)
         s.text(78, 38, label, 22, stroke=PAL[pal][3], sw=5)
@@ -735,7 +736,8 @@ def buy_plane():
         "type": "Node", "name": "BuyPlane4", "size": [380, 440], "children": [
             {"type": "Sprite", "name": "SpritePanel", "file": "Gift/buy_panel.png", "position": [190, 220]},
             {"type": "Button", "name": "ButtonOk", "position": [104, 40],
-             "normal": {"file": "Gift/btn_buy.png"}, "pressed": {"file": "Gift/btn_buy_p.png"}},
+             "normal": {"file": "Gift/btn_buy.png"}, "pressed": {"file": "Gift/btn_buy_p.png"},
+             "disabled": {"file": "Gift/btn_buy_d.png"}},
             {"type": "Sprite", "name": "SpriteNotEnoughMoney", "file": "Gift/not_enough.png", "position": [104, 40]},
             {"type": "Button", "name": "ButtonCancel", "position": [276, 40],
              "normal": {"file": "Gift/btn_cancel.png"}, "pressed": {"file": "Gift/btn_cancel_p.png"}},

@@ -27,18 +27,11 @@ protected:
         run(scene);
         return hangarIn(scene);
     }
-    static MenuPlaneLayer* hangarIn(Scene* scene)
-    {
-        for (Node* child : scene ? scene->getChildren() : Vector<Node*>())
-            if (auto* h = dynamic_cast<MenuPlaneLayer*>(child)) return h;
-        return nullptr;
-    }
+    static MenuPlaneLayer* hangarIn(Scene* scene) { return childOfType<MenuPlaneLayer>(scene); }
     template <typename T>
     static T* childOf(Node* parent)
     {
-        for (Node* child : parent->getChildren())
-            if (auto* c = dynamic_cast<T*>(child)) return c;
-        return nullptr;
+        return childOfType<T>(parent);
     }
     void press(MenuPlaneLayer* hangar, const char* button)
     {

@@ -22,9 +22,7 @@ protected:
         Scene* scene = MenuWeapons::scene();
         Director::getInstance()->pushScene(scene);
         step(60);
-        for (Node* child : scene->getChildren())
-            if (auto* shop = dynamic_cast<MenuWeapons*>(child)) return shop;
-        return nullptr;
+        return childOfType<MenuWeapons>(scene);
     }
     static Node* node(MenuWeapons* shop, const std::string& name) { return ui::findByName(shop->getLayoutRoot(), name); }
     void tapItem(MenuWeapons* shop, int item)
@@ -238,17 +236,13 @@ TEST_F(MenuWeaponsTest, FewerRecordsShowWhatExists)
 TEST_F(MenuWeaponsTest, ReturnPopsOnceHoweverManyTouches)
 {
     runLayer();
-    Scene* below = Director::getInstance()->getRunningScene();
     Scene* scene = MenuWeapons::scene();
     Director::getInstance()->pushScene(scene);
     step(60);
     // A second screen over the first: two touches on return must not take both away.
     Director::getInstance()->pushScene(MenuWeapons::scene());
     step(60);
-    Scene* top = Director::getInstance()->getRunningScene();
-    MenuWeapons* shop = nullptr;
-    for (Node* child : top->getChildren())
-        if (auto* s = dynamic_cast<MenuWeapons*>(child)) shop = s;
+    MenuWeapons* shop = childOfType<MenuWeapons>(Director::getInstance()->getRunningScene());
     ASSERT_NE(shop, nullptr);
     Vec2 back = centreOf(node(shop, "buttonReturn"));
     tap(back);
@@ -256,7 +250,6 @@ TEST_F(MenuWeaponsTest, ReturnPopsOnceHoweverManyTouches)
     step(2);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), scene);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
-    (void)below;
 }
 
 }  // namespace
