@@ -41,29 +41,21 @@ class Svg:
         self.n += 1
         return "m%d" % self.n
 
-    def vgrad(self, y1, y2, stops):
+    def gradient(self, kind, attrs, stops):
         i = self.gid()
         s = "".join('<stop offset="%g" stop-color="%s"%s/>' % (o, c, '' if a is None else ' stop-opacity="%g"' % a)
                     for o, c, a in stops)
-        self.defs.append('<linearGradient id="%s" x1="0" y1="%g" x2="0" y2="%g" gradientUnits="userSpaceOnUse">%s'
-                         '</linearGradient>' % (i, y1, y2, s))
+        self.defs.append('<%s id="%s" %s gradientUnits="userSpaceOnUse">%s</%s>' % (kind, i, attrs, s, kind))
         return "url(#%s)" % i
+
+    def vgrad(self, y1, y2, stops):
+        return self.gradient("linearGradient", 'x1="0" y1="%g" x2="0" y2="%g"' % (y1, y2), stops)
 
     def hgrad(self, x1, x2, stops):
-        i = self.gid()
-        s = "".join('<stop offset="%g" stop-color="%s"%s/>' % (o, c, '' if a is None else ' stop-opacity="%g"' % a)
-                    for o, c, a in stops)
-        self.defs.append('<linearGradient id="%s" x1="%g" y1="0" x2="%g" y2="0" gradientUnits="userSpaceOnUse">%s'
-                         '</linearGradient>' % (i, x1, x2, s))
-        return "url(#%s)" % i
+        return self.gradient("linearGradient", 'x1="%g" y1="0" x2="%g" y2="0"' % (x1, x2), stops)
 
     def rgrad(self, cx, cy, r, stops):
-        i = self.gid()
-        s = "".join('<stop offset="%g" stop-color="%s"%s/>' % (o, c, '' if a is None else ' stop-opacity="%g"' % a)
-                    for o, c, a in stops)
-        self.defs.append('<radialGradient id="%s" cx="%g" cy="%g" r="%g" gradientUnits="userSpaceOnUse">%s'
-                         '</radialGradient>' % (i, cx, cy, r, s))
-        return "url(#%s)" % i
+        return self.gradient("radialGradient", 'cx="%g" cy="%g" r="%g"' % (cx, cy, r), stops)
 
     def blur(self, sd):
         i = self.gid()
@@ -147,6 +139,13 @@ def plate(s, cx, cy, w, h, label, size, pal="orange"):
 
 # ---- icons, drawn around (0, 0) at about unit size 1 = 20 px, placed with a transform ----
 
+def outlined_stroke(transform, d, line, fill, wide, narrow):
+    """A stroked path drawn twice: the outline colour wide, the fill colour narrow over it."""
+    return "<g %s>%s</g>" % (transform, "".join(
+        '<path d="%s" fill="none" stroke="%s" stroke-width="%g" stroke-linecap="round" stroke-linejoin="round"/>'
+        % (d, colour, width) for colour, width in ((line, wide), (fill, narrow))))
+
+
 def icon(s, name, cx, cy, k, line="#062a55", fill="#ffffff"):
     t = 'transform="translate(%g,%g) scale(%g)"' % (cx, cy, k)
     sw = 2.2 / k
@@ -169,28 +168,16 @@ def icon(s, name, cx, cy, k, line="#062a55", fill="#ffffff"):
               'fill="%s" stroke="%s" stroke-width="%g" stroke-linejoin="round"/><circle cx="-0.25" cy="8" r="2.4" fill="%s" '
               'stroke="%s" stroke-width="%g"/></g>' % (t, fill, line, sw, fill, line, sw))
     elif name == "close":
-        s.add('<g %s><path d="M-6,-6 L6,6 M6,-6 L-6,6" stroke="%s" stroke-width="%g" stroke-linecap="round"/>'
-              '<path d="M-6,-6 L6,6 M6,-6 L-6,6" stroke="%s" stroke-width="%g" stroke-linecap="round"/></g>'
-              % (t, line, 6.4, fill, 3.4))
+        s.add(outlined_stroke(t, "M-6,-6 L6,6 M6,-6 L-6,6", line, fill, 6.4, 3.4))
     elif name == "back":
-        s.add('<g %s><path d="M2,-8 L-6,0 L2,8 M-6,0 H8" fill="none" stroke="%s" stroke-width="6.4" stroke-linecap="round" '
-              'stroke-linejoin="round"/><path d="M2,-8 L-6,0 L2,8 M-6,0 H8" fill="none" stroke="%s" stroke-width="3.4" '
-              'stroke-linecap="round" stroke-linejoin="round"/></g>' % (t, line, fill))
+        s.add(outlined_stroke(t, "M2,-8 L-6,0 L2,8 M-6,0 H8", line, fill, 6.4, 3.4))
     elif name == "speaker":
         s.add('<g %s><path d="M-10,-3.5 H-5 L1,-9 V9 L-5,3.5 H-10 Z" fill="%s" stroke="%s" stroke-width="%g" stroke-linejoin="round"/>'
               '<path d="M4,-4 A6,6 0 0 1 4,4 M6.5,-8 A11,11 0 0 1 6.5,8" fill="none" stroke="%s" stroke-width="4.6" stroke-linecap="round"/>'
               '<path d="M4,-4 A6,6 0 0 1 4,4 M6.5,-8 A11,11 0 0 1 6.5,8" fill="none" stroke="%s" stroke-width="2.2" stroke-linecap="round"/></g>'
               % (t, fill, line, sw, line, fill))
-    elif name == "music":
-        s.add('<g %s><path d="M-3,6 V-8 L8,-10 V4" fill="none" stroke="%s" stroke-width="4.4" stroke-linejoin="round"/>'
-              '<path d="M-3,6 V-8 L8,-10 V4" fill="none" stroke="%s" stroke-width="2" stroke-linejoin="round"/>'
-              '<ellipse cx="-6" cy="6.5" rx="3.6" ry="2.8" fill="%s" stroke="%s" stroke-width="%g"/>'
-              '<ellipse cx="5" cy="4.5" rx="3.6" ry="2.8" fill="%s" stroke="%s" stroke-width="%g"/></g>'
-              % (t, line, fill, fill, line, sw, fill, line, sw))
     elif name == "check":
-        s.add('<g %s><path d="M-9,0 L-3,7 L10,-8" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round" '
-              'stroke-linejoin="round"/><path d="M-9,0 L-3,7 L10,-8" fill="none" stroke="%s" stroke-width="3.8" '
-              'stroke-linecap="round" stroke-linejoin="round"/></g>' % (t, line, fill))
+        s.add(outlined_stroke(t, "M-9,0 L-3,7 L10,-8", line, fill, 7, 3.8))
     elif name == "trophy":
         s.add('<g %s><path d="M-8,-7 c-5,0 -5,7 1.7,7.4 M8,-7 c5,0 5,7 -1.7,7.4" fill="none" stroke="%s" stroke-width="2" '
               'stroke-linecap="round"/><path d="M-8,-9 H8 C8,1 4,4.6 0,5 C-4,4.6 -8,1 -8,-9 Z" fill="%s" stroke="%s" '
