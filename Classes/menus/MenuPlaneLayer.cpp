@@ -543,6 +543,10 @@ void MenuPlaneLayer::GameStart()
     if (leaving) return;
     leaving = true;
     Sound::playSound(menus::kClickSound, false);
+    // A stored id that names no plane would send the level a plane it cannot build: fly the one shown.
+    GameData* store = GameData::getInstance();
+    if (planeCount > 0 && store->getValueToInt("player", -1) != planeId(selectedIndex))
+        store->setValue("player", planeId(selectedIndex));
     Director::getInstance()->replaceScene(TransitionProgressInOut::create(kMoveTime, SceneFlow::mapScene()));
 }
 

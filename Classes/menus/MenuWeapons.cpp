@@ -194,6 +194,8 @@ void MenuWeapons::SelectWeapon(int item)
 void MenuWeapons::UpgradeWeapon()
 {
     if (selectedItem < 0 || selectedItem >= itemCount) return;
+    // The purchase writes the money back: start from the store's figure, never an older copy.
+    money = GameData::getInstance()->getValueToInt("money", 0);
     int level = levels[selectedItem];
     if (level >= gradeCount[selectedItem] || money < prices[selectedItem][level]) return;
     if (!SetSystemUpgradeVal()) return;

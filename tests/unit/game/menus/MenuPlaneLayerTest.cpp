@@ -81,6 +81,31 @@ TEST_F(MenuPlaneLayerTest, TheStoredPlaneIsInFrontAndAnUnknownOneShowsTheFirst)
     }
 }
 
+TEST_F(MenuPlaneLayerTest, StartFliesThePlaneShownWhenTheStoredOneIsUnknown)
+{
+    store->setValue("player", 999);
+    MenuPlaneLayer* hangar = open();
+    ASSERT_NE(hangar, nullptr);
+    press(hangar, "start");
+    EXPECT_EQ(store->getValueToInt("player", -1), hangar->planeId(0));
+}
+
+TEST_F(MenuPlaneLayerTest, TheGlintStepsAsideWhileStartIsHeld)
+{
+    MenuPlaneLayer* hangar = open();
+    ASSERT_NE(hangar, nullptr);
+    EventDispatcher* d = Director::getInstance()->getEventDispatcher();
+    ASSERT_TRUE(hangar->getStartGlow()->isVisible());
+    d->handleTouch(TouchPhase::Began, 0, Vec2(40, 600));  // elsewhere
+    EXPECT_TRUE(hangar->getStartGlow()->isVisible());
+    d->handleTouch(TouchPhase::Ended, 0, Vec2(40, 600));
+    const Vec2 start = hangar->getButton("start")->getPosition();
+    d->handleTouch(TouchPhase::Began, 0, start);
+    EXPECT_FALSE(hangar->getStartGlow()->isVisible());
+    d->handleTouch(TouchPhase::Cancelled, 0, start);
+    EXPECT_TRUE(hangar->getStartGlow()->isVisible());
+}
+
 TEST_F(MenuPlaneLayerTest, TheArrowsWrapAndStoreTheChosenPlane)
 {
     store->setValue("max_level", 12);

@@ -124,6 +124,18 @@ TEST_F(MenuWeaponsTest, APurchaseIsSavedAndReadBackAfterARestart)
     EXPECT_EQ(store->getValueToInt("reinforce_first", 0), 1);
 }
 
+TEST_F(MenuWeaponsTest, APurchaseStartsFromTheStoresMoney)
+{
+    store->setValue("money", 5000);
+    MenuWeapons* shop = open();
+    ASSERT_NE(shop, nullptr);
+    tapItem(shop, 0);
+    // Money that came in while the screen was open is not lost by the purchase.
+    store->incValue("money", 700);
+    tapUpgrade(shop);
+    EXPECT_EQ(store->getValueToInt("money", 0), 5700 - price(0, 1));
+}
+
 TEST_F(MenuWeaponsTest, StoredLevelsOutsideZeroToTenReadAsZero)
 {
     struct Case {
