@@ -20,7 +20,7 @@ void AppDelegate::initGLContextAttrs()
     GAME_LOG("context: r%d g%d b%d a%d depth %d stencil %d", a.red, a.green, a.blue, a.alpha, a.depth, a.stencil);
 }
 
-bool AppDelegate::applicationDidFinishLaunching()
+bool AppDelegate::prepareDirector()
 {
     Director* director = Director::getInstance();
     if (!director->getOpenGLView()) {
@@ -35,8 +35,13 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setDesignResolutionSize(480, 800);
     director->setAnimationInterval(1.0f / 60);
     FileUtils::getInstance()->addSearchPath("res");
+    return true;
+}
 
-    director->runWithScene(LoadingLayer::scene());
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    if (!prepareDirector()) return false;
+    Director::getInstance()->runWithScene(LoadingLayer::scene());
 
     startAnalytics();
     TestinCrashHelper::initTestinAgent(Settings::getCrashAppKey(), "default");

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include "AppDelegate.h"
 #include "Common/Utils.h"
 #include "DemoScene.h"
+#include "viewers/Viewer.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "platform/Application.h"
@@ -51,6 +53,8 @@ int main(int argc, char** argv)
     engine::LaunchOptions options;
     bool demo = false;
     long seed = -1;
+    const Viewer* viewer = nullptr;
+    long viewerId = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -62,7 +66,14 @@ int main(int argc, char** argv)
         };
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(viewerUsage().c_str(), stdout);
             return 0;
+        } else if (const Viewer* v = findViewer(arg)) {
+            viewer = v;
+            if (!parseLong(value(v->flag), viewerId) || viewerId < INT_MIN || viewerId > INT_MAX) {
+                std::fprintf(stderr, "vortex: %s needs a whole-number id\n", v->flag);
+                return 2;
+            }
         } else if (arg == "--version") {
             std::printf("vortex %s\n", VORTEX_VERSION);
             return 0;
@@ -98,6 +109,7 @@ int main(int argc, char** argv)
     if (options.headless && options.frames < 0) options.frames = 600;
     if (seed >= 0) setRandomSeed(static_cast<uint32_t>(seed));
     engine::GLViewDesktop::setFullscreenRequested(options.fullscreen);
+    if (viewer) return runViewer(*viewer, static_cast<int>(viewerId), options);
     if (demo) {
         DemoApp app;
         return app.run(options);
