@@ -320,9 +320,14 @@ void MenuPlaneLayer::AddSysMenu()
     }
     unlockPrompt = Label::createWithBMFont("img/menu/unlock-plane.fnt", "");
     if (unlockPrompt) {
-        unlockPrompt->setPosition(Vec2(w / 2, 310));
+        // The font is the achievement screen's too; here it is shown smaller, so a whole prompt
+        // fits between the arrows' row and the start button.
+        Node* holder = Node::create();
+        holder->setPosition(Vec2(w / 2, 310));
+        holder->setScale(kPromptScale);
+        addChild(holder, 1);
         unlockPrompt->setVisible(false);
-        addChild(unlockPrompt, 1, "label");
+        holder->addChild(unlockPrompt, 0, "label");
     }
     startGlow = LayerAddLight(this, startAt, "img/menu/button10-2.png", 0, 0, "img/menu/light_7.png", 0, 0);
     if (startGlow && startButton) {

@@ -69,6 +69,7 @@ public:
     static constexpr int kSettingZ = 999;
     static constexpr int kPlaneFourPrice = 50000;
     static constexpr float kMoveTime = 0.3f;
+    static constexpr float kPromptScale = 0.72f;
     static constexpr const char* kTutorialKey = "tutorial_achievement";
 
     ~MenuPlaneLayer() override;

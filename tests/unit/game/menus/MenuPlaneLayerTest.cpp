@@ -192,6 +192,12 @@ TEST_F(MenuPlaneLayerTest, TheUnlockRulesOfEachPlane)
         EXPECT_EQ(prompt(hangar), c.prompt ? text(c.prompt) : "");
         if (c.prompt) {
             EXPECT_FALSE(text(c.prompt).empty());
+            // The whole prompt is on the screen.
+            Label* label = hangar->getUnlockPrompt();
+            Vec2 left = label->convertToWorldSpace(Vec2::ZERO);
+            Vec2 right = label->convertToWorldSpace(Vec2(label->getContentSize().width, 0));
+            EXPECT_GE(left.x, 0);
+            EXPECT_LE(right.x, 480);
         }
         EXPECT_EQ(hangar->getStartGlow()->isVisible(), c.shown == Choice::Start);
         for (const char* key : {"use_aircraft_2", "use_aircraft_3"})
