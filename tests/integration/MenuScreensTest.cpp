@@ -1,9 +1,11 @@
 #include "support/HeadlessGameTest.h"
 
+#include "menus/MenuMapLayer.h"
 #include "menus/MenuPlaneLayer.h"
 #include "menus/MenuWeapons.h"
 #include "menus/SettingLayer.h"
 #include "menus/UnlockPlaneLayer.h"
+#include "progress/MenuDayGift.h"
 #include "core/EventDispatcher.h"
 #include "scene/Menu.h"
 #include "ui/LayoutLoader.h"
@@ -39,23 +41,26 @@ protected:
         ASSERT_NE(n, nullptr) << name;
         tapNode(n);
     }
-    MenuPlaneLayer* openHangar()
-    {
-        Director::getInstance()->replaceScene(MenuPlaneLayer::scene());
-        runner->step(2);
-        return screen<MenuPlaneLayer>();
-    }
 };
 
-TEST_F(MenuScreensTest, HangarSettingsPurchaseAndReinforcement)
+TEST_F(MenuScreensTest, CoverHangarSettingsPurchaseReinforcementMapAndLevel)
 {
     GameData* store = GameData::getInstance();
-    store->setValue("money", 71500);
     store->setValue("score", 123450);
     store->setValue("max_level", 4);
 
-    MenuPlaneLayer* hangar = openHangar();
+    // From the cover: the first start's gift, then the hangar.
+    runner->tap(Vec2(240, 420));
+    runner->step(40);
+    ASSERT_NE(screen<MenuDayGift>(), nullptr);
+    tapNamed(screen<MenuDayGift>(), "getGiftButton");
+    runner->step(20);
+    runner->tap(Vec2(240, 400));
+    runner->step(40);
+    MenuPlaneLayer* hangar = screen<MenuPlaneLayer>();
     ASSERT_NE(hangar, nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    store->setValue("money", 71500);  // the figure follows the store
     ASSERT_EQ(hangar->getPlaneCount(), 6);
     runner->step(30);
     shot("hangar_plane1.png");
@@ -132,6 +137,20 @@ TEST_F(MenuScreensTest, HangarSettingsPurchaseAndReinforcement)
     runner->step(5);
     ASSERT_EQ(screen<MenuPlaneLayer>(), hangar);
     EXPECT_EQ(hangar->getMoneyLabel()->getString(), std::to_string(moneyLeft));
+
+    // On to the map and a level, and back to the map: one scene all the way.
+    tapNode(hangar->getButton("start"));
+    runner->step(30);
+    MenuMapLayer* map = screen<MenuMapLayer>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    tap(map->getStartItem()->getParent()->convertToWorldSpace(map->getStartItem()->getPosition()));
+    runner->step(40);
+    EXPECT_EQ(screen<MenuMapLayer>(), nullptr);
+    tap(Vec2(240, 400));
+    runner->step(40);
+    ASSERT_NE(screen<MenuMapLayer>(), nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
     // The next start of the program reads every purchase back.
     reloadProgress();
