@@ -382,6 +382,11 @@ def workshop_background(title):
 
 def upgrade():
     s = workshop_background("Reinforcement screen background")
+    # Where the detail panel opens (world y 36..196), a hint until an item is chosen.
+    s.add('<rect x="36" y="610" width="408" height="144" rx="22" fill="#061530" opacity="0.35" stroke="#7fc4ff" '
+          'stroke-opacity="0.45" stroke-width="2" stroke-dasharray="10 8"/>')
+    icon(s, "finger", 240, 660, 1.7, "#061530", "#d6ecff")
+    s.text(240, 722, "Tap an item to see its next level", 17, fill="#a9d8ff", stroke="#061530", sw=3)
     s.save("Upgrade/background.svg")
 
     s = Svg(224, 60, "Reinforcement title")
