@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Scene;
@@ -16,6 +17,8 @@ struct Viewer {
     engine::Scene* (*scene)(int id, std::string& error);
 };
 
+// Every viewer, in the order of the help text.
+std::vector<const Viewer*> allViewers();
 // The viewer a command-line flag names, or null.
 const Viewer* findViewer(const std::string& flag);
 // The viewers' lines of the help text.
