@@ -1,4 +1,5 @@
 #include "support/HeadlessGameTest.h"
+#include "support/LogCapture.h"
 
 #include "menus/MenuMapLayer.h"
 #include "menus/MenuPlaneLayer.h"
@@ -45,6 +46,8 @@ protected:
 
 TEST_F(MenuScreensTest, CoverHangarSettingsPurchaseReinforcementMapAndLevel)
 {
+    // Every layout has what the screens look for: the flow logs nothing about them.
+    testsupport::LogCapture log;
     GameData* store = GameData::getInstance();
     store->setValue("score", 123450);
     store->setValue("max_level", 4);
@@ -151,6 +154,10 @@ TEST_F(MenuScreensTest, CoverHangarSettingsPurchaseReinforcementMapAndLevel)
     runner->step(40);
     ASSERT_NE(screen<MenuMapLayer>(), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+
+    for (const std::string& line : log.all())
+        for (const char* who : {"MenuPlaneLayer", "MenuWeapons", "SettingLayer", "UnlockPlaneLayer", "Layout"})
+            EXPECT_EQ(line.find(who), std::string::npos) << line;
 
     // The next start of the program reads every purchase back.
     reloadProgress();
