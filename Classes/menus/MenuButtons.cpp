@@ -6,6 +6,8 @@
 #include "ui/Button.h"
 #include "ui/LayoutLoader.h"
 
+#include <cstdio>
+
 using namespace engine;
 
 namespace menus {
@@ -23,6 +25,13 @@ ui::Button* bindButton(Node* root, const std::string& name, const std::function<
         action();
     });
     return button;
+}
+
+std::string decimal(int n)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", n);
+    return text;
 }
 
 void popIn(Node* node, float from, float to, float seconds)

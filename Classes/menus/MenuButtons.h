@@ -20,6 +20,9 @@ constexpr int kClickSound = 105;
 engine::ui::Button* bindButton(engine::Node* root, const std::string& name, const std::function<void()>& action,
                                const char* who);
 
+// `n` as the menus show figures ("%d").
+std::string decimal(int n);
+
 // Shows `node` at opacity 0 and scale `from`, then fades it in while scaling it to `to`.
 void popIn(engine::Node* node, float from, float to, float seconds);
 

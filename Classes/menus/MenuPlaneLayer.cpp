@@ -38,13 +38,6 @@ constexpr int kMoveTag = 0x4d4f;  // a carousel plane's slide
 constexpr int kMenuMusic = 107;
 constexpr const char* kAttrKeys[4] = {"ATTACK_LEVEL", "HP_LEVEL", "WINGMAN_LEVEL", "MISSILE_LEVEL"};
 
-std::string number(int n)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", n);
-    return text;
-}
-
 std::string numbered(const char* format, int n)
 {
     char text[48];
@@ -139,8 +132,8 @@ void MenuPlaneLayer::AddBackScene()
         }
     }
     GameData* store = GameData::getInstance();
-    scoreLabel = LabelAtlas::create(number(store->getValueToInt("score", 0)), "img/hub/number0.png", 20, 27, '0');
-    moneyLabel = LabelAtlas::create(number(store->getValueToInt("money", 0)), "img/hub/number1.png", 20, 27, '0');
+    scoreLabel = LabelAtlas::create(menus::decimal(store->getValueToInt("score", 0)), "img/hub/number0.png", 20, 27, '0');
+    moneyLabel = LabelAtlas::create(menus::decimal(store->getValueToInt("money", 0)), "img/hub/number1.png", 20, 27, '0');
     struct Total {
         LabelAtlas* label;
         float x;
@@ -480,7 +473,7 @@ MenuPlaneLayer::Choice MenuPlaneLayer::shownAction() const
 void MenuPlaneLayer::updateButtonState()
 {
     GameData* store = GameData::getInstance();
-    if (moneyLabel) moneyLabel->setString(number(store->getValueToInt("money", 0)));
+    if (moneyLabel) moneyLabel->setString(menus::decimal(store->getValueToInt("money", 0)));
     const int m = store->getValueToInt("max_level", 0);
     const int n = selectedIndex + 1;
     Choice action = Choice::Start;
@@ -540,7 +533,7 @@ void MenuPlaneLayer::onEnter()
 
 void MenuPlaneLayer::updateValue(const std::string& key, int value)
 {
-    if (key == "money" && moneyLabel) moneyLabel->setString(number(value));
+    if (key == "money" && moneyLabel) moneyLabel->setString(menus::decimal(value));
 }
 
 void MenuPlaneLayer::GameStart()

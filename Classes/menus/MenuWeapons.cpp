@@ -25,13 +25,6 @@ namespace {
 
 constexpr const char* kWho = "MenuWeapons";
 
-std::string number(int n)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", n);
-    return text;
-}
-
 Node* childNamed(Node* parent, const char* format, int a, int b = 0)
 {
     char name[32];
@@ -135,7 +128,7 @@ void MenuWeapons::onEnter()
 {
     Layer::onEnter();
     money = GameData::getInstance()->getValueToInt("money", 0);
-    if (moneyLabel) moneyLabel->setString(number(money));
+    if (moneyLabel) moneyLabel->setString(menus::decimal(money));
 }
 
 void MenuWeapons::IniParam()
@@ -155,7 +148,7 @@ void MenuWeapons::IniParam()
         for (int j = 0; j < kLevels; ++j)
             if (levelMarks[i][j]) levelMarks[i][j]->setVisible(j < levels[i] && j < gradeCount[i]);
     }
-    if (moneyLabel) moneyLabel->setString(number(money));
+    if (moneyLabel) moneyLabel->setString(menus::decimal(money));
     if (selectedItem >= 0 && selectedItem < itemCount) ShowUpgradeinfo(selectedItem);
 }
 
@@ -172,12 +165,12 @@ void MenuWeapons::ShowUpgradeinfo(int item)
     }
     if (costLabel) {
         costLabel->setVisible(!complete);
-        if (!complete) costLabel->setString(number(prices[item][level]));
+        if (!complete) costLabel->setString(menus::decimal(prices[item][level]));
     }
     if (upgradeButton) upgradeButton->setVisible(!complete);
     if (costIcon) costIcon->setVisible(!complete);
     if (itemHighlights[item]) itemHighlights[item]->setVisible(true);
-    if (moneyLabel) moneyLabel->setString(number(money));
+    if (moneyLabel) moneyLabel->setString(menus::decimal(money));
 }
 
 void MenuWeapons::SelectWeapon(int item)
