@@ -18,6 +18,8 @@
 #include "progress/MenuAchievement.h"
 #include "menus/SettingLayer.h"
 #include "menus/UnlockPlaneLayer.h"
+#include "planes/PlaneCreator.h"
+#include "planes/PlayerPlane.h"
 #include "scene/ClippingNode.h"
 #include "scene/Label.h"
 #include "scene/LayerColor.h"
@@ -197,30 +199,13 @@ void MenuPlaneLayer::AddPlaneAttr()
 
 Node* MenuPlaneLayer::makePlane(const TAircraftData* record)
 {
-    Vector<SpriteFrame*> frames;
-    for (const std::string& name : record->styleFrames)
-        if (SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) frames.pushBack(f);
-    if (frames.empty()) {
-        GAME_ERROR("%s: plane %d has no frames of its look", kWho, record->id);
-        return Node::create();
-    }
-    Sprite* plane = Sprite::createWithSpriteFrame(frames.at(0));
-    if (frames.size() > 1) {
-        float delay = record->styleAniDura > 0 ? record->styleAniDura : 0.1f;
-        plane->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrames(frames, delay))));
-    }
-    // The exhaust hangs under the nozzles, as in flight.
-    Vector<SpriteFrame*> flame;
-    for (const char* name : {"hero-1.png", "hero-3.png"})
-        if (SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) flame.pushBack(f);
-    if (!flame.empty()) {
-        Sprite* exhaust = Sprite::createWithSpriteFrame(flame.at(0));
-        Size size = plane->getContentSize();
-        exhaust->setPosition(Vec2(record->bodyCenterX + size.width * 0.5f, record->bodyCenterY + size.height * 0.5f));
-        exhaust->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrames(flame, 0.13f))));
-        plane->addChild(exhaust, -1);
-    }
-    return plane;
+    // The same plane as in flight, on the carousel's layer: it fires into it, so its bullets stay
+    // inside the carousel's window.
+    if (PlayerPlane* plane = PlaneCreator<PlayerPlane>::create(planeLayer, record)) return plane;
+    GAME_ERROR("%s: plane %d could not be built; its place stays empty", kWho, record->id);
+    Node* empty = Node::create();
+    planeLayer->addChild(empty);
+    return empty;
 }
 
 void MenuPlaneLayer::SelectPlant()
@@ -238,7 +223,6 @@ void MenuPlaneLayer::SelectPlant()
     int found = -1;
     for (int i = 0; i < planeCount; ++i) {
         Node* plane = makePlane(recordAt(i));
-        layer->addChild(plane);
         planes.pushBack(plane);
         if (found < 0 && recordAt(i)->id == stored) found = i;
     }
@@ -392,12 +376,21 @@ void MenuPlaneLayer::startDemo(int index)
 {
     if (index < 0 || index >= planeCount) return;
     demonstrating[static_cast<size_t>(index)] = true;
+    if (auto* plane = dynamic_cast<Aircraft*>(planes.at(static_cast<size_t>(index)))) {
+        // One grade-change chain a plane: a chain still waiting from an earlier visit goes first.
+        plane->stopAllActionsByTag(Aircraft::kDemoTag);
+        plane->autoShoot();
+    }
 }
 
 void MenuPlaneLayer::stopDemo(int index)
 {
     if (index < 0 || index >= planeCount) return;
     demonstrating[static_cast<size_t>(index)] = false;
+    if (auto* plane = dynamic_cast<Aircraft*>(planes.at(static_cast<size_t>(index)))) {
+        plane->stopAllActionsByTag(Aircraft::kDemoTag);
+        plane->stopShoot();
+    }
 }
 
 bool MenuPlaneLayer::isDemonstrating(int index) const

@@ -67,6 +67,9 @@ TEST_F(MenuScreensTest, CoverHangarSettingsPurchaseReinforcementMapAndLevel)
     ASSERT_EQ(hangar->getPlaneCount(), 6);
     runner->step(30);
     shot("hangar_plane1.png");
+    // The demonstration switches to the plane's top weapon after 2 s.
+    runner->step(120);
+    shot("hangar_plane1_top.png");
 
     // Round the carousel: every plane once, ending where it began.
     for (int i = 1; i <= 6; ++i) {
@@ -74,7 +77,11 @@ TEST_F(MenuScreensTest, CoverHangarSettingsPurchaseReinforcementMapAndLevel)
         runner->step(40);
         EXPECT_EQ(hangar->getSelectedIndex(), i % 6);
         EXPECT_EQ(store->getValueToInt("player", -1), hangar->planeId(i % 6));
-        if (i < 6) shot("hangar_plane" + std::to_string(i + 1) + ".png");
+        if (i < 6) {
+            shot("hangar_plane" + std::to_string(i + 1) + ".png");
+            runner->step(150);
+            shot("hangar_plane" + std::to_string(i + 1) + "_top.png");
+        }
     }
 
     // The settings dialog, its three pages, and back.

@@ -27,7 +27,8 @@ protected:
     {
         ProgressScreenTest::SetUp();
         engine::AudioEngine::getInstance()->init(true);
-        for (const char* plist : {"img/player/p01-1.plist", "img/tutorial/tutorial.plist"}) {
+        for (const char* plist : {"img/player/p01-1.plist", "img/tutorial/tutorial.plist", "img/bullet/bullet.plist",
+                                  "img/missile/missile.plist", "img/wingman/wingman.plist"}) {
             if (!engine::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(plist)) {
                 ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist)) << plist;
             }
