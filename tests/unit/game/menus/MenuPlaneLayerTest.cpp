@@ -1,6 +1,7 @@
 #include "support/MenuTestSupport.h"
 
 #include "menus/MenuPlaneLayer.h"
+#include "planes/Aircraft.h"
 #include "menus/MenuWeapons.h"
 #include "menus/SettingLayer.h"
 #include "menus/UnlockPlaneLayer.h"
@@ -149,6 +150,39 @@ TEST_F(MenuPlaneLayerTest, QuickTapsLeaveOnlyThePlaneInFrontShowingOff)
     for (int i = 0; i < 6; ++i) EXPECT_EQ(hangar->isDemonstrating(i), i == 1) << i;
     EXPECT_FLOAT_EQ(hangar->getPlane(1)->getPositionX(), 240);
     EXPECT_FLOAT_EQ(hangar->getPlane(2)->getPositionX(), 580);
+}
+
+// Tagged demonstration steps waiting on a plane.
+size_t demoChains(Node* plane)
+{
+    size_t before = plane->getNumberOfRunningActions();
+    plane->stopAllActionsByTag(Aircraft::kDemoTag);
+    return before - plane->getNumberOfRunningActions();
+}
+
+TEST_F(MenuPlaneLayerTest, AwayAndBackWithinTheDemonstrationDelayKeepsOneChain)
+{
+    MenuPlaneLayer* hangar = open();
+    ASSERT_NE(hangar, nullptr);
+    auto* first = dynamic_cast<Aircraft*>(hangar->getPlane(0));
+    auto* second = dynamic_cast<Aircraft*>(hangar->getPlane(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->isShooting());
+    EXPECT_FALSE(second->isShooting());
+
+    // Away and back, well within the 2 s before the first grade change.
+    seconds(0.5f);
+    press(hangar, "next");
+    seconds(0.4f);
+    EXPECT_FALSE(first->isShooting()) << "its weapons stop when the carousel moves on";
+    EXPECT_TRUE(second->isShooting());
+    press(hangar, "prev");
+    seconds(0.4f);
+    EXPECT_TRUE(first->isShooting());
+    EXPECT_FALSE(second->isShooting());
+    EXPECT_EQ(demoChains(second), 0u);
+    EXPECT_EQ(demoChains(first), 1u) << "one grade-change chain, not one a visit";
 }
 
 TEST_F(MenuPlaneLayerTest, TheUnlockRulesOfEachPlane)
