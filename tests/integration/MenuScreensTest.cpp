@@ -6,6 +6,7 @@
 #include "menus/MenuWeapons.h"
 #include "menus/SettingLayer.h"
 #include "menus/UnlockPlaneLayer.h"
+#include "planes/Aircraft.h"
 #include "progress/MenuDayGift.h"
 #include "core/EventDispatcher.h"
 #include "scene/Menu.h"
@@ -159,8 +160,21 @@ TEST_F(MenuScreensTest, CoverHangarSettingsPurchaseReinforcementMapAndLevel)
     EXPECT_EQ(screen<MenuMapLayer>(), nullptr);
     tap(Vec2(240, 400));
     runner->step(40);
-    ASSERT_NE(screen<MenuMapLayer>(), nullptr);
+    map = screen<MenuMapLayer>();
+    ASSERT_NE(map, nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+
+    // Back in the hangar, the plane in front flies with the escorts bought.
+    tap(map->getBackItem()->getParent()->convertToWorldSpace(map->getBackItem()->getPosition()));
+    runner->step(40);
+    hangar = screen<MenuPlaneLayer>();
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    auto* front = dynamic_cast<Aircraft*>(hangar->getPlane(hangar->getSelectedIndex()));
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->getWingmen().size(), 2u);
+    runner->step(150);
+    shot("hangar_escorts.png");
 
     for (const std::string& line : log.all())
         for (const char* who : {"MenuPlaneLayer", "MenuWeapons", "SettingLayer", "UnlockPlaneLayer", "Layout"})

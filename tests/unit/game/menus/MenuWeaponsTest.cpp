@@ -1,12 +1,15 @@
 #include "support/MenuTestSupport.h"
 
 #include "menus/MenuWeapons.h"
+#include "planes/PlaneCreator.h"
+#include "planes/PlayerPlane.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace engine;
 using namespace testsupport;
@@ -134,6 +137,50 @@ TEST_F(MenuWeaponsTest, APurchaseStartsFromTheStoresMoney)
     store->incValue("money", 700);
     tapUpgrade(shop);
     EXPECT_EQ(store->getValueToInt("money", 0), 5700 - price(0, 1));
+}
+
+// What the screen sells is what the next plane flies with: bought here, read back after a restart,
+// a player plane built as a level builds it.
+TEST_F(MenuWeaponsTest, WhatIsBoughtTheNextPlaneFliesWith)
+{
+    const TAircraftData* falcon = GlobalData::getInstance()->playerList[0];
+    struct Case {
+        const char* what;
+        int item;
+        int levels;  // bought one after another from 0
+        size_t wingmen;
+        int maxHp;
+        int bulletLevel;
+    };
+    const int hp = falcon->maxHp;
+    const Case cases[] = {
+        {"nothing bought", 0, 0, 0, hp, 0},
+        {"one pair of escorts", 1, 1, 2, hp, 0},
+        {"a second pair", 1, 4, 4, hp, 0},
+        {"armour, two levels", 3, 2, 0, static_cast<int>(hp * 1.2f + 0.5), 0},
+        {"weapon start at level 2", 2, 2, 0, hp, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Director::getInstance()->reset();
+        std::remove(store->getSaveFilePath().c_str());
+        restartProgress();
+        store->setValue("money", 1000000);
+        MenuWeapons* shop = open();
+        ASSERT_NE(shop, nullptr);
+        if (c.levels > 0) tapItem(shop, c.item);
+        for (int i = 0; i < c.levels; ++i) tapUpgrade(shop);
+        ASSERT_EQ(store->getValueToInt(MenuWeapons::kLevelKeys[c.item], 0), c.levels);
+
+        restartProgress();
+        Layer* battle = runLayer();
+        PlayerPlane* plane = PlaneCreator<PlayerPlane>::create(battle, falcon);
+        ASSERT_NE(plane, nullptr);
+        EXPECT_EQ(plane->getWingmen().size(), c.wingmen);
+        EXPECT_EQ(plane->data.maxHp, c.maxHp);
+        EXPECT_EQ(plane->data.hp, c.maxHp);
+        EXPECT_EQ(plane->getBulletLevel(), c.bulletLevel);
+    }
 }
 
 TEST_F(MenuWeaponsTest, StoredLevelsOutsideZeroToTenReadAsZero)
