@@ -236,7 +236,7 @@ void MenuPlaneLayer::SelectPlant()
         else
             plane->setPosition(Vec2(w + plane->getContentSize().width + 100, 100));
     }
-    if (planeCount > 0) startDemo(selectedIndex);
+    if (planeCount > 0) setDemo(selectedIndex, true);
 
     ui::ScrollView* scroll = ui::ScrollView::create(view, layer);
     scroll->setTouchEnabled(false);
@@ -372,25 +372,19 @@ int MenuPlaneLayer::litStars(int row) const
     return lit;
 }
 
-void MenuPlaneLayer::startDemo(int index)
+void MenuPlaneLayer::setDemo(int index, bool on)
 {
     if (index < 0 || index >= planeCount) return;
-    demonstrating[static_cast<size_t>(index)] = true;
-    if (auto* plane = dynamic_cast<Aircraft*>(planes.at(static_cast<size_t>(index)))) {
-        // One grade-change chain a plane: a chain still waiting from an earlier visit goes first.
-        plane->stopAllActionsByTag(Aircraft::kDemoTag);
+    demonstrating[static_cast<size_t>(index)] = on;
+    auto* plane = dynamic_cast<Aircraft*>(planes.at(static_cast<size_t>(index)));
+    if (!plane) return;
+    // One grade-change chain a plane: a chain still waiting from an earlier visit goes first, since
+    // stopping the weapons alone would leave it running.
+    plane->stopAllActionsByTag(Aircraft::kDemoTag);
+    if (on)
         plane->autoShoot();
-    }
-}
-
-void MenuPlaneLayer::stopDemo(int index)
-{
-    if (index < 0 || index >= planeCount) return;
-    demonstrating[static_cast<size_t>(index)] = false;
-    if (auto* plane = dynamic_cast<Aircraft*>(planes.at(static_cast<size_t>(index)))) {
-        plane->stopAllActionsByTag(Aircraft::kDemoTag);
+    else
         plane->stopShoot();
-    }
 }
 
 bool MenuPlaneLayer::isDemonstrating(int index) const
@@ -420,7 +414,7 @@ void MenuPlaneLayer::scrollImage(int direction)
 
     Node* going = planes.at(static_cast<size_t>(old));
     Node* coming = planes.at(static_cast<size_t>(now));
-    stopDemo(old);
+    setDemo(old, false);
     float y = going->getPositionY();
     // A quick second tap: the slides of the last one give way to these.
     going->stopActionByTag(kMoveTag);
@@ -447,12 +441,7 @@ void MenuPlaneLayer::moveCenterDone(int index)
 {
     // Only the plane still chosen when it arrives shows off.
     if (index != selectedIndex) return;
-    for (int i = 0; i < planeCount; ++i) {
-        if (i == index)
-            startDemo(i);
-        else
-            stopDemo(i);
-    }
+    for (int i = 0; i < planeCount; ++i) setDemo(i, i == index);
     updateButtonState();
 }
 

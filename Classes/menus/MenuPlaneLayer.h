@@ -89,8 +89,8 @@ protected:
     void placePageDots();
     // The carousel's plane for a record: its flying look and exhaust.
     engine::Node* makePlane(const TAircraftData* record);
-    void startDemo(int index);
-    void stopDemo(int index);
+    // The plane at `index` shows off (fires, switching weapons) or rests.
+    void setDemo(int index, bool on);
     static TAircraftData* recordAt(int index);
 
     engine::Size winSize;
