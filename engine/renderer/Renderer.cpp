@@ -205,6 +205,56 @@ void Renderer::applyClip()
         SDL_RenderSetClipRect(_sdl, &_clipStack.back());
 }
 
+namespace {
+
+// SDL's software rasteriser (2.26) overflows its fixed-point edge sums on a triangle whose doubled
+// area passes about 2^19 square pixels: it paints the wrong texels and may read outside the texture
+// (a 480 x 1600 background does). Such triangles are cut into four at their edge midpoints until
+// each is well under that (in vertex units, before the output scale); the mapping is affine, so the pieces show exactly the same picture.
+constexpr float kMaxDoubledArea = 65536.0f;  // room for output scales up to about 2.8
+
+float doubledArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c)
+{
+    return std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                     (c.position.x - a.position.x) * (b.position.y - a.position.y));
+}
+
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b)
+{
+    return SDL_Vertex{SDL_FPoint{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f},
+                      a.color, SDL_FPoint{(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f}};
+}
+
+void cut(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, std::vector<SDL_Vertex>& out, int depth)
+{
+    if (depth == 0 || doubledArea(a, b, c) <= kMaxDoubledArea) {
+        out.push_back(a);
+        out.push_back(b);
+        out.push_back(c);
+        return;
+    }
+    const SDL_Vertex ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+    cut(a, ab, ca, out, depth - 1);
+    cut(ab, b, bc, out, depth - 1);
+    cut(ca, bc, c, out, depth - 1);
+    cut(ab, bc, ca, out, depth - 1);
+}
+
+}  // namespace
+
+bool Renderer::hasLargeTriangle(const SDL_Vertex* v, const int* indices, int count)
+{
+    for (int i = 0; i + 2 < count; i += 3)
+        if (doubledArea(v[indices[i]], v[indices[i + 1]], v[indices[i + 2]]) > kMaxDoubledArea) return true;
+    return false;
+}
+
+void Renderer::cutLargeTriangles(const SDL_Vertex* v, const int* indices, int count, std::vector<SDL_Vertex>& out)
+{
+    out.clear();
+    for (int i = 0; i + 2 < count; i += 3) cut(v[indices[i]], v[indices[i + 1]], v[indices[i + 2]], out, 8);
+}
+
 void Renderer::drawBatch(Texture2D* texture, BlendMode blend, const int* indices, int count)
 {
     if (!_sdl || count <= 0) return;
@@ -218,7 +268,12 @@ void Renderer::drawBatch(Texture2D* texture, BlendMode blend, const int* indices
     } else {
         SDL_SetRenderDrawBlendMode(_sdl, sdlBlend(blend));
     }
-    SDL_RenderGeometry(_sdl, tex, _vertices.data(), static_cast<int>(_vertices.size()), indices, count);
+    if (hasLargeTriangle(_vertices.data(), indices, count)) {
+        cutLargeTriangles(_vertices.data(), indices, count, _cutVertices);
+        SDL_RenderGeometry(_sdl, tex, _cutVertices.data(), static_cast<int>(_cutVertices.size()), nullptr, 0);
+    } else {
+        SDL_RenderGeometry(_sdl, tex, _vertices.data(), static_cast<int>(_vertices.size()), indices, count);
+    }
     ++_stats.drawCalls;
     _stats.vertices += count;
 }

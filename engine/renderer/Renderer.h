@@ -127,9 +127,13 @@ private:
     Color4B _frameColor{14, 16, 26, 255};
     std::vector<Pass> _passes;
     std::vector<Command> _commands;
+    // Large triangles are cut before the software rasteriser sees them (see Renderer.cpp).
+    static bool hasLargeTriangle(const SDL_Vertex* v, const int* indices, int count);
+    static void cutLargeTriangles(const SDL_Vertex* v, const int* indices, int count, std::vector<SDL_Vertex>& out);
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     std::vector<int> _sortedIndices;
+    std::vector<SDL_Vertex> _cutVertices;  // large triangles cut smaller for the software rasteriser
     std::vector<uint32_t> _order;
     std::vector<SDL_Rect> _clipStack;
     std::unordered_set<Texture2D*> _textures;

@@ -111,6 +111,33 @@ TEST_F(RenderTest, SpriteLandsWherePositionAnchorRotationAndFlipPutIt)
     EXPECT_TRUE(isRed(at(240, 480)));
 }
 
+// A picture taller than the playfield (a two-tile background, 480 x 1600) scrolling partly off the
+// frame: the software renderer must draw it whole, not read outside the texture.
+TEST_F(RenderTest, PicturesTallerThanTheFrameDrawWhereverTheyStand)
+{
+    Texture2D* tall = twoTone(480, 1600, true);  // top quarter green, then red left and blue right
+    Sprite* s = Sprite::createWithTexture(tall);
+    s->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(s);
+    for (float y : {0.0f, -2.0f, -900.0f, -1590.0f, 300.0f}) {
+        SCOPED_TRACE(y);
+        s->setPosition(0, y);
+        frame();
+        const float greenFrom = y + 1200;  // the band's lower edge, in design points
+        for (float py : {10.0f, 390.0f, 790.0f}) {
+            if (py < y || py > y + 1600) {
+                EXPECT_TRUE(isBlack(at(100, py)));
+            } else if (py > greenFrom + 2) {
+                EXPECT_TRUE(isGreen(at(100, py)));
+                EXPECT_TRUE(isGreen(at(400, py)));
+            } else if (py < greenFrom - 2) {
+                EXPECT_TRUE(isRed(at(100, py)));
+                EXPECT_TRUE(isBlue(at(400, py)));
+            }
+        }
+    }
+}
+
 TEST_F(RenderTest, TintAndOpacityReachThePixels)
 {
     SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 50, 50, 32, SDL_PIXELFORMAT_ARGB8888);
