@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Writes the SVG sources of the menu screens' art (settings, hangar, reinforcement, plane purchase).
 
-Run from the repository root: python3 tools/art/menu_art.py
+Run from the repository root after a build: python3 tools/art/menu_art.py [SVGTEXT]
 The SVGs land under assets/images/ and the layouts it builds (the reinforcement screen, the plane
-purchase) under assets/layouts/; all are committed, and assetgen rasterises and checks them.
+purchase) under assets/layouts/; all are committed, and assetgen rasterises and checks them. Their
+labels are written as text, then turned into outlines by svgtext (the built tools/art/svgtext, or the
+program given), so the pictures do not depend on the fonts where they are rasterised.
 One look for every menu: glossy rounded shapes, a dark outline, a soft drop shadow, white text with
 a dark stroke, the player's side in blues and teals, money in gold.
 """
 
+import glob
 import os
 import re
+import subprocess
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -28,6 +32,9 @@ PAL = {
     "navy": ("#3a82cf", "#1f559a", "#133a6e", "#081a35", "#a8e2ff"),
     "violet": ("#d4b8ff", "#8a5ce8", "#4b2aa8", "#1a0c48", "#f0e6ff"),
 }
+
+
+WRITTEN = []  # every SVG this run wrote, for svgtext
 
 
 class Svg:
@@ -81,6 +88,17 @@ class Svg:
                "<title>%s</title>" % self.title, "<defs>"] + self.defs + ["</defs>"] + self.body + ["</svg>"]
         with open(path, "w") as f:
             f.write("\n".join(out) + "\n")
+        WRITTEN.append(path)
+
+
+def outline_texts(program):
+    """Turns the labels of every written SVG into outlines."""
+    if not program:
+        found = sorted(glob.glob(os.path.join(ROOT, "build", "*", "tools", "art", "svgtext")))
+        program = found[0] if found else None
+    if not program or not os.path.exists(program):
+        sys.exit("menu_art: svgtext not found; build the project first or name the program")
+    subprocess.run([program] + WRITTEN, check=True)
 
 
 # ---- shapes in the common look ----
@@ -754,3 +772,4 @@ if __name__ == "__main__":
     upgrade()
     hangar()
     buy_plane()
+    outline_texts(sys.argv[1] if len(sys.argv) > 1 else None)
