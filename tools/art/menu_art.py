@@ -157,11 +157,12 @@ def plate(s, cx, cy, w, h, label, size, pal="orange"):
 
 # ---- icons, drawn around (0, 0) at about unit size 1 = 20 px, placed with a transform ----
 
-def outlined_stroke(transform, d, line, fill, wide, narrow):
-    """A stroked path drawn twice: the outline colour wide, the fill colour narrow over it."""
-    return "<g %s>%s</g>" % (transform, "".join(
-        '<path d="%s" fill="none" stroke="%s" stroke-width="%g" stroke-linecap="round" stroke-linejoin="round"/>'
-        % (d, colour, width) for colour, width in ((line, wide), (fill, narrow))))
+def outlined_stroke(s, transform, d, line, fill, wide, narrow):
+    """A stroked path defined once and drawn twice: the outline colour wide, the fill colour narrow."""
+    i = s.gid()
+    s.defs.append('<path id="%s" d="%s" fill="none" stroke-linecap="round" stroke-linejoin="round"/>' % (i, d))
+    return "<g %s>%s</g>" % (transform, "".join('<use href="#%s" stroke="%s" stroke-width="%g"/>' % (i, colour, width)
+                                                for colour, width in ((line, wide), (fill, narrow))))
 
 
 def icon(s, name, cx, cy, k, line="#062a55", fill="#ffffff"):
@@ -186,16 +187,16 @@ def icon(s, name, cx, cy, k, line="#062a55", fill="#ffffff"):
               'fill="%s" stroke="%s" stroke-width="%g" stroke-linejoin="round"/><circle cx="-0.25" cy="8" r="2.4" fill="%s" '
               'stroke="%s" stroke-width="%g"/></g>' % (t, fill, line, sw, fill, line, sw))
     elif name == "close":
-        s.add(outlined_stroke(t, "M-6,-6 L6,6 M6,-6 L-6,6", line, fill, 6.4, 3.4))
+        s.add(outlined_stroke(s, t, "M-6,-6 L6,6 M6,-6 L-6,6", line, fill, 6.4, 3.4))
     elif name == "back":
-        s.add(outlined_stroke(t, "M2,-8 L-6,0 L2,8 M-6,0 H8", line, fill, 6.4, 3.4))
+        s.add(outlined_stroke(s, t, "M2,-8 L-6,0 L2,8 M-6,0 H8", line, fill, 6.4, 3.4))
     elif name == "speaker":
         s.add('<g %s><path d="M-10,-3.5 H-5 L1,-9 V9 L-5,3.5 H-10 Z" fill="%s" stroke="%s" stroke-width="%g" stroke-linejoin="round"/>'
               '<path d="M4,-4 A6,6 0 0 1 4,4 M6.5,-8 A11,11 0 0 1 6.5,8" fill="none" stroke="%s" stroke-width="4.6" stroke-linecap="round"/>'
               '<path d="M4,-4 A6,6 0 0 1 4,4 M6.5,-8 A11,11 0 0 1 6.5,8" fill="none" stroke="%s" stroke-width="2.2" stroke-linecap="round"/></g>'
               % (t, fill, line, sw, line, fill))
     elif name == "check":
-        s.add(outlined_stroke(t, "M-9,0 L-3,7 L10,-8", line, fill, 7, 3.8))
+        s.add(outlined_stroke(s, t, "M-9,0 L-3,7 L10,-8", line, fill, 7, 3.8))
     elif name == "trophy":
         s.add('<g %s><path d="M-8,-7 c-5,0 -5,7 1.7,7.4 M8,-7 c5,0 5,7 -1.7,7.4" fill="none" stroke="%s" stroke-width="2" '
               'stroke-linecap="round"/><path d="M-8,-9 H8 C8,1 4,4.6 0,5 C-4,4.6 -8,1 -8,-9 Z" fill="%s" stroke="%s" '
