@@ -4,6 +4,7 @@
 
 #include "Common/Utils.h"
 #include "menus/MenuMapLayer.h"
+#include "menus/MenuPlaneLayer.h"
 #include "progress/GameData.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
@@ -68,12 +69,7 @@ namespace SceneFlow {
 
 Scene* gameScene() { return sceneWith<StandInGameLayer>(); }
 
-Scene* hangarScene()
-{
-    // The hangar is its own screen still to come; until then its way leads to the level map.
-    GAME_ERROR("SceneFlow: the hangar is not built yet; the level map stands in for it");
-    return mapScene();
-}
+Scene* hangarScene() { return MenuPlaneLayer::scene(); }
 
 Scene* mapScene() { return MenuMapLayer::scene(); }
 
