@@ -174,15 +174,16 @@ void Aircraft::releaseBulletGroups()
     bulletGroups.clear();
 }
 
-void Aircraft::buildBulletGroups(Node* weaponParent, unsigned grade, float attackBonus, bool listen)
+std::vector<int> Aircraft::buildBulletGroups(Node* weaponParent, unsigned grade, float attackBonus, bool listen)
 {
+    std::vector<int> missing;
     const std::vector<int>* ids = data.bulletIds[grade];
-    if (!ids || !weaponParent) return;
+    if (!ids || !weaponParent) return missing;
     IBattleLayer* layer = dynamic_cast<IBattleLayer*>(weaponParent);
     for (int id : *ids) {
         const TBulletData* record = GlobalData::getInstance()->getBulletData(id);
         if (!record) {
-            GAME_LOG("Can't find bullet data[%d]", id);
+            missing.push_back(id);
             continue;
         }
         TBulletData copy;
@@ -194,6 +195,7 @@ void Aircraft::buildBulletGroups(Node* weaponParent, unsigned grade, float attac
         bulletGroups.pushBack(group);
         if (layer) layer->addBullet(group);
     }
+    return missing;
 }
 
 bool Aircraft::initBullet(Node*, const TAircraftData*, unsigned grade, float attackBonus)
@@ -208,7 +210,7 @@ bool Aircraft::initBullet(Node*, const TAircraftData*, unsigned grade, float att
     // A grade the plane does not have builds grade 0, and grade 0 is what the flags must say.
     unsigned built = grade < data.bulletIds.size() ? grade : 0;
     bulletLevel = static_cast<int>(built);
-    buildBulletGroups(getParent(), built, attackBonus, true);
+    for (int id : buildBulletGroups(getParent(), built, attackBonus, true)) GAME_LOG("Can't find bullet data[%d]", id);
     if (wasShooting) startShoot();
     return true;
 }

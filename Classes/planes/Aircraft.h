@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/Vector.h"
 #include "config/ConfigData.h"
@@ -109,8 +110,9 @@ public:
 protected:
     // Lets the current weapons go: owners cleared, released; they finish their bullets on their own.
     void releaseBulletGroups();
-    // Creates the weapons of `grade` (a valid index) on `weaponParent`.
-    void buildBulletGroups(engine::Node* weaponParent, unsigned grade, float attackBonus, bool listen);
+    // Creates the weapons of `grade` (a valid index) on `weaponParent`; the ids with no bullet record
+    // are skipped and returned, for the caller to log.
+    std::vector<int> buildBulletGroups(engine::Node* weaponParent, unsigned grade, float attackBonus, bool listen);
     // Shows, animates or hides the bubble to match the shield and the defence.
     void refreshShield();
     // Seconds left of the running defence (0 without one).

@@ -21,7 +21,6 @@ bool Shake::initWithDuration(float duration, float sx, float sy)
     if (!ActionInterval::initWithDuration(duration)) return false;
     strengthX = sx;
     strengthY = sy;
-    setTag(kTag);
     return true;
 }
 
@@ -29,14 +28,17 @@ void Shake::startWithTarget(engine::Node* target)
 {
     // The running shake's origin is the true one: end it first, so this one records that origin
     // and not a jittered position.
+    // This shake takes the tag only once started, so the search finds only the ones before it.
+    setTag(kInvalidTag);
     Shake* previous = nullptr;
     while (target) {
         auto* running = dynamic_cast<Shake*>(target->getActionByTag(kTag));
-        if (!running || running == this || running == previous) break;
+        if (!running || running == previous) break;
         running->restore();
         target->stopAction(running);
         previous = running;
     }
+    setTag(kTag);
     ActionInterval::startWithTarget(target);
     if (target) {
         initialX = target->getPositionX();

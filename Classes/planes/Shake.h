@@ -8,7 +8,7 @@
 // back to its true origin instead of to a position a previous shake had jittered.
 class Shake : public engine::ActionInterval {
 public:
-    // Every shake carries this tag, so the next one on the same node can find it.
+    // Every running shake carries this tag, so the next one on the same node can find it.
     static constexpr int kTag = 0x5348414b;
 
     static Shake* create(float duration, float strength);

@@ -24,7 +24,7 @@ bool Wingman::initBullet(Node*, const TAircraftData*, unsigned grade, float atta
     releaseBulletGroups();
     if (grade < data.bulletIds.size()) {
         Node* leaderParent = getParent() ? getParent()->getParent() : nullptr;
-        buildBulletGroups(leaderParent, grade, attackBonus, false);
+        for (int id : buildBulletGroups(leaderParent, grade, attackBonus, false)) GAME_LOG("Can't find bullet data[%d]", id);
     } else if (!data.bulletIds.empty()) {
         GAME_LOG("Wingman %d has no weapon grade %u", data.id, grade);
     }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include "support/LogCapture.h"
+
 using engine::Vec2;
 using namespace planetest;
 
@@ -17,12 +20,7 @@ namespace {
 
 class AircraftTest : public PlaneTest {
 protected:
-    EnemyPlane* enemy(const TAircraftData& record)
-    {
-        EnemyPlane* plane = PlaneCreator<EnemyPlane>::create(layer, &record);
-        EXPECT_NE(plane, nullptr);
-        return plane;
-    }
+    EnemyPlane* enemy(const TAircraftData& record) { return make<EnemyPlane>(record); }
 };
 
 }  // namespace
@@ -122,6 +120,55 @@ TEST_F(AircraftTest, GradeBeyondTheGradesStoresTheGradeBuilt)
     // And the next upgrade goes to grade 1, not past the top.
     plane->upgradeBullet();
     EXPECT_EQ(weaponIds(plane), std::vector<int>({kGrade1}));
+}
+
+TEST_F(AircraftTest, MissingBulletRecordsAreLoggedAndSkipped)
+{
+    setWriteLog(true);
+    testsupport::LogCapture log;
+    GameData::getInstance()->setValue("reinforce_value_wingman_cnt", 2.0f);
+    TAircraftData record = planeRecord();
+    delete record.bulletIds[0];
+    record.bulletIds[0] = grade({9999, kGrade0});
+    record.wingmanIds = {kWingmanA, 9998};
+    EnemyPlane* plane = enemy(record);
+    EXPECT_EQ(weaponIds(plane), std::vector<int>({kGrade0}));
+    EXPECT_TRUE(log.contains("[Aircraft.cpp:"));
+    EXPECT_TRUE(log.contains("Can't find bullet data[9999]"));
+    EXPECT_TRUE(log.contains("Can't find aircraftdata[9998]"));
+    EXPECT_EQ(plane->getWingmen().size(), 2u);
+    setWriteLog(false);
+}
+
+TEST_F(AircraftTest, MuzzleFlashesPairUpByTheWholeOffset)
+{
+    struct Case {
+        float offsetX;
+        int fireOnTop;
+        std::vector<float> xs;  // in the plane's coordinates, centre 20
+    } cases[] = {{-12.7f, 1, {32, 8}}, {0.6f, 0, {20}}, {0, 1, {20}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offsetX);
+        TAircraftData record = planeRecord();
+        record.fireFrames = {"t_fire.png"};
+        record.fireAniDura = 0.1f;
+        record.fireOffsetX = c.offsetX;
+        record.fireOffsetY = 70;
+        record.fireOnTop = c.fireOnTop;
+        EnemyPlane* plane = enemy(record);
+        std::vector<float> xs;
+        for (engine::Node* child : plane->getChildren()) {
+            auto* fire = dynamic_cast<engine::Sprite*>(child);
+            if (!fire) continue;
+            xs.push_back(fire->getPositionX());
+            EXPECT_EQ(fire->getPositionY(), 70);
+            EXPECT_EQ(fire->getLocalZOrder(), c.fireOnTop ? 0 : -99);
+            EXPECT_EQ(fire->isFlippedX(), fire->getPositionX() < 20);
+            EXPECT_GT(fire->getNumberOfRunningActions(), 0u);  // a single frame pulses
+        }
+        std::sort(xs.begin(), xs.end(), std::greater<float>());
+        EXPECT_EQ(xs, c.xs);
+    }
 }
 
 TEST_F(AircraftTest, PlaneWithoutGradesHasNoWeaponsAndStaysAtGradeZero)

@@ -11,6 +11,7 @@
 
 #include "config/GlobalData.h"
 #include "planes/Aircraft.h"
+#include "planes/PlaneCreator.h"
 #include "progress/GameData.h"
 #include "renderer/Texture2D.h"
 #include "scene/SpriteFrameCache.h"
@@ -94,6 +95,15 @@ protected:
             engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName(name);
         sheet = nullptr;
         GameData::getInstance()->reset();
+    }
+
+    // A plane of class T made on the battle layer from `record`.
+    template <class T>
+    T* make(const TAircraftData& record)
+    {
+        T* plane = PlaneCreator<T>::create(layer, &record);
+        EXPECT_NE(plane, nullptr);
+        return plane;
     }
 
     // The bullet ids of a plane's current weapons, in order.

@@ -20,12 +20,7 @@ public:
 
 class PlayerPlaneTest : public PlaneTest {
 protected:
-    PlayerPlane* player(const TAircraftData& record)
-    {
-        PlayerPlane* plane = PlaneCreator<PlayerPlane>::create(layer, &record);
-        EXPECT_NE(plane, nullptr);
-        return plane;
-    }
+    PlayerPlane* player(const TAircraftData& record) { return make<PlayerPlane>(record); }
 };
 
 }  // namespace

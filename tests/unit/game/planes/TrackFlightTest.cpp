@@ -101,6 +101,10 @@ TEST_F(TrackFlightChain, PlaneFliesWhereThePlotSaysAndCallsDoneOnce)
         {"line then curve", track(240, 880, {seg("LINE", 1, 240, 560), seg("BESSEL", 1.5f, 400, 560, 240, 420, 400, 420)})},
         {"skipped middle", track(-60, 700, {seg("LINE", 0.5f, 100, 700), seg("ARC", 9, 0, 0), seg("LINE", 0.5f, 100, 300)})},
         {"empty", track(30, 40, {})},
+        {"loop through its own points",
+         track(240, 880, {seg("LINE", 1.8f, 240, 560), seg("BESSEL", 1.2f, 400, 560, 240, 420, 400, 420),
+                          seg("BESSEL", 1.2f, 240, 560, 400, 700, 240, 700), seg("LINE", 3, 240, -80)})},
+        {"standing still", track(240, 880, {seg("LINE", 2.2f, 240, 600), seg("LINE", 4, 240, 600)})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
