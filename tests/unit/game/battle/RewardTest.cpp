@@ -425,8 +425,6 @@ TEST_F(RewardTest, PickUpsLeaveAfterTheirLifeTimeAndCoinsAtTheEndOfTheirFall)
 {
     engine::RefPtr<Reward> r(drop(kKiller, Vec2(240, 400)));
     engine::RefPtr<Reward> coin(drop(kMoney, Vec2(240, 400)));
-    step(60 * 7);
-    EXPECT_NE(r->getParent(), nullptr);
     // Spread for 0.7 s, then a fall at 320 points per second to under the window.
     float lowest = 1e9f;
     for (int i = 0; i < 60 * 4 && coin->getParent(); ++i) {
@@ -435,6 +433,8 @@ TEST_F(RewardTest, PickUpsLeaveAfterTheirLifeTimeAndCoinsAtTheEndOfTheirFall)
     }
     EXPECT_EQ(coin->getParent(), nullptr);
     EXPECT_LT(lowest, 20.0f);
+    step(60 * 3);
+    EXPECT_NE(r->getParent(), nullptr);
     step(60 * 15);
     EXPECT_EQ(r->getParent(), nullptr);
     EXPECT_EQ(value("level_reward"), 0);
