@@ -334,18 +334,25 @@ void Boss::bulletUseUp()
 
 // ---- collision ----
 
+std::vector<Rect> Boss::colliderBoxes() const
+{
+    std::vector<Rect> boxes;
+    if (!armature) return boxes;
+    // Collider vertices are in the armature's space; the boxes are wanted in the boss's parent's (the layer's).
+    AffineTransform toParent = getNodeToParentTransform().concat(armature->getNodeToParentTransform());
+    std::vector<Vec2> placed;
+    for (const armature::ColliderBody* body : armature->getColliderBodies()) {
+        placed.clear();
+        for (const Vec2& v : body->getCalculatedVertices()) placed.push_back(toParent.apply(v));
+        boxes.push_back(armature::boundingRectOf(placed));
+    }
+    return boxes;
+}
+
 bool Boss::isCollsion(const Rect& box)
 {
-    if (!armature) return false;
-    // Collider vertices are in the armature's space; the box is in the boss's parent's (the layer's).
-    AffineTransform toParent = getNodeToParentTransform().concat(armature->getNodeToParentTransform());
-    for (const armature::ColliderBody* body : armature->getColliderBodies()) {
-        const std::vector<Vec2>& vertices = body->getCalculatedVertices();
-        std::vector<Vec2> placed;
-        placed.reserve(vertices.size());
-        for (const Vec2& v : vertices) placed.push_back(toParent.apply(v));
-        if (armature::boundingRectOf(placed).intersectsRect(box)) return true;
-    }
+    for (const Rect& r : colliderBoxes())
+        if (r.intersectsRect(box)) return true;
     return false;
 }
 

@@ -37,6 +37,8 @@ public:
     void bulletUseUp() override;
     // Through the armature's collider polygons, in the boss's parent's space.
     bool isCollsion(const engine::Rect& box) override;
+    // The rectangle round each collider polygon shown now, in the boss's parent's space.
+    std::vector<engine::Rect> colliderBoxes() const;
     // Music, the entry and the first step.
     void fly(const TTrackData* track) override;
 
