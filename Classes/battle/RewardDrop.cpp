@@ -65,7 +65,7 @@ int dropFromEnemy(Node* layer, PlaneList* targets, EnemyPlane* enemy)
 {
     if (!enemy) return 0;
     GameData* g = GameData::getInstance();
-    const TLevelEnemyData& entry = enemy->getLevelEnemyData();
+    const TLevelEnemyData& entry = enemy->getLevelData();
     Size wreck = enemy->getBodySize();
     Vec2 at = enemy->getPosition();
 

@@ -76,6 +76,13 @@ private:
 
 }  // namespace
 
+std::vector<const Viewer*> allViewers()
+{
+    std::vector<const Viewer*> all;
+    for (const Viewer& v : kViewers) all.push_back(&v);
+    return all;
+}
+
 const Viewer* findViewer(const std::string& flag)
 {
     for (const Viewer& v : kViewers)

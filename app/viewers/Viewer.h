@@ -20,6 +20,8 @@ struct Viewer {
     engine::Scene* (*scene)(int id, std::string& error);
 };
 
+// Every viewer, in the order of the help text.
+std::vector<const Viewer*> allViewers();
 // The viewer a command-line flag names, or null.
 const Viewer* findViewer(const std::string& flag);
 // The viewers' lines of the help text.
