@@ -38,8 +38,7 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     director->runWithScene(LoadingLayer::scene());
 
-    MobClickCppDelegate::getInstance()->schedule();
-    MobClickCpp::start(Settings::getAnalyticsAppKey(), "0");
+    startAnalytics();
     TestinCrashHelper::initTestinAgent(Settings::getCrashAppKey(), "default");
     TestinCrashHelper::setLocalDebug(true);
     return true;
@@ -48,11 +47,11 @@ bool AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationDidEnterBackground()
 {
     Director::getInstance()->stopAnimation();
-    MobClickCpp::applicationDidEnterBackground();
+    umeng::MobClickCpp::applicationDidEnterBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
     Director::getInstance()->startAnimation();
-    MobClickCpp::applicationWillEnterForeground();
+    umeng::MobClickCpp::applicationWillEnterForeground();
 }

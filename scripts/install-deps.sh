@@ -10,6 +10,7 @@ packages=(
   libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip
+  default-jdk-headless   # the Java bridge tests load the game library into a Java VM
 )
 
 missing=()

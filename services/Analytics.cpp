@@ -23,14 +23,14 @@ void Analytics::finishLevel(const char* level) { getInstance()->finishLevel(leve
 void Analytics::failLevel(const char* level) { getInstance()->failLevel(level); }
 void Analytics::event(const char* eventId, const char* label) { getInstance()->event(eventId, label); }
 
-void UmenAnalytics::buy(const char* item, int amount, double price) { MobClickCpp::buy(item, amount, price); }
-void UmenAnalytics::use(const char* item, int amount, double price) { MobClickCpp::use(item, amount, price); }
-void UmenAnalytics::bonus(double coin, int source) { MobClickCpp::bonus(coin, source); }
+void UmenAnalytics::buy(const char* item, int amount, double price) { umeng::MobClickCpp::buy(item, amount, price); }
+void UmenAnalytics::use(const char* item, int amount, double price) { umeng::MobClickCpp::use(item, amount, price); }
+void UmenAnalytics::bonus(double coin, int source) { umeng::MobClickCpp::bonus(coin, source); }
 void UmenAnalytics::bonus(const char* item, int amount, double price, int source)
 {
-    MobClickCpp::bonus(item, amount, price, source);
+    umeng::MobClickCpp::bonus(item, amount, price, source);
 }
-void UmenAnalytics::startLevel(const char* level) { MobClickCpp::startLevel(level); }
-void UmenAnalytics::finishLevel(const char* level) { MobClickCpp::finishLevel(level); }
-void UmenAnalytics::failLevel(const char* level) { MobClickCpp::failLevel(level); }
-void UmenAnalytics::event(const char* eventId, const char* label) { MobClickCpp::event(eventId, label); }
+void UmenAnalytics::startLevel(const char* level) { umeng::MobClickCpp::startLevel(level); }
+void UmenAnalytics::finishLevel(const char* level) { umeng::MobClickCpp::finishLevel(level); }
+void UmenAnalytics::failLevel(const char* level) { umeng::MobClickCpp::failLevel(level); }
+void UmenAnalytics::event(const char* eventId, const char* label) { umeng::MobClickCpp::event(eventId, label); }

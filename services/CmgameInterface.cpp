@@ -2,18 +2,20 @@
 
 #include "Common/Utils.h"
 #include "MobClickCpp.h"
+#include "Settings.h"
 #include "core/Director.h"
+#include "core/Scheduler.h"
 #include "platform/Application.h"
 #include "platform/GLViewDesktop.h"
+#if VORTEX_HAS_JNI
+#include "platform/Jni.h"
+#endif
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-
-// Without JNI every bridge method is present, so each operation takes the path on which the Java
-// side was found, with the same log lines.
 
 namespace {
 
@@ -43,16 +45,58 @@ bool isWebAddress(const std::string& url)
     return true;
 }
 
+// One operation's way to the Java side. Without a Java side the desktop answers, and every
+// method counts as found, so each operation logs as on a device where the Java side has it.
+struct Operation {
+    bool found = true;
+    bool java = false;
+#if VORTEX_HAS_JNI
+    engine::Jni::StaticMethod method;
+#endif
+};
+
+Operation lookUp(const char* name, const char* signature)
+{
+    Operation op;
+#if VORTEX_HAS_JNI
+    if (engine::Jni::getJavaVM()) {
+        op.java = true;
+        op.found = engine::Jni::findStaticMethod(op.method, CmgameInterface::kJavaClass, name, signature);
+    }
+#endif
+    return op;
+}
+
+bool callBoolean(const Operation& op)
+{
+#if VORTEX_HAS_JNI
+    if (op.java) return engine::Jni::callStaticBoolean(op.method);
+#endif
+    return false;
+}
+
+void callVoid(const Operation& op)
+{
+#if VORTEX_HAS_JNI
+    if (op.java) engine::Jni::callStaticVoid(op.method);
+#endif
+}
+
+#if VORTEX_HAS_JNI
+void JNICALL nativeExitConfirm(JNIEnv*, jclass) { CmgameInterface::exitConfirm(); }
+#endif
+
 }  // namespace
 
 bool CmgameInterface::isMusicEnabled()
 {
-    GAME_LOG("jni:CmgameInterface::isMusicEnabled() ok");
-    bool enabled = true;
-    if (const char* value = std::getenv("VORTEX_MUSIC")) {
-        std::string v = lowerCase(value);
-        enabled = !(v == "0" || v == "false" || v == "off" || v == "no");
+    Operation op = lookUp("isMusicEnabled", "()Z");
+    if (!op.found) {
+        GAME_LOG("jni: CmgameInterface::isMusicEnabled() not exists");
+        return false;
     }
+    GAME_LOG("jni:CmgameInterface::isMusicEnabled() ok");
+    bool enabled = op.java ? callBoolean(op) : Settings::isMusicEnabled();
     GAME_LOG("jni-java: CmgameInterface::isMusicEnabled finish : %s", enabled ? "true" : "false");
     return enabled;
 }
@@ -70,19 +114,37 @@ bool CmgameInterface::hasWindow() { return gameWindow() != nullptr; }
 
 void CmgameInterface::moreGame()
 {
+    Operation op = lookUp("moreGame", "()V");
+    if (!op.found) {
+        GAME_LOG("jni: CmgameInterface::moreGame() not exists");
+        return;
+    }
     GAME_LOG("jni:CmgameInterface::moreGame() ok");
-    std::string url = getMoreGameUrl();
-    if (!hasWindow()) {
-        GAME_LOG("CmgameInterface::moreGame: no window, not opening %s", url.c_str());
-    } else if (SDL_OpenURL(url.c_str()) != 0) {
-        GAME_ERROR("CmgameInterface::moreGame: cannot open %s: %s", url.c_str(), SDL_GetError());
+    if (op.java) {
+        callVoid(op);
+    } else {
+        std::string url = getMoreGameUrl();
+        if (!hasWindow()) {
+            GAME_LOG("CmgameInterface::moreGame: no window, not opening %s", url.c_str());
+        } else if (SDL_OpenURL(url.c_str()) != 0) {
+            GAME_ERROR("CmgameInterface::moreGame: cannot open %s: %s", url.c_str(), SDL_GetError());
+        }
     }
     GAME_LOG("jni-java: CmgameInterface::moreGame finish");
 }
 
 void CmgameInterface::exit()
 {
+    Operation op = lookUp("exitGame", "()V");
+    if (!op.found) {
+        GAME_LOG("jni:CmgameInterface::exit not exists");
+        return;
+    }
     GAME_LOG("jni:CmgameInterface::exit ok");
+    if (op.java) {
+        callVoid(op);
+        return;
+    }
     SDL_Window* window = gameWindow();
     if (!window) {
         GAME_LOG("CmgameInterface::exit: no window to ask in; confirming");
@@ -110,6 +172,20 @@ void CmgameInterface::exit()
 
 void CmgameInterface::exitConfirm()
 {
-    MobClickCpp::end();
-    engine::Director::getInstance()->end();
+    // The Java side answers on its own thread, and analytics and the director are the main
+    // thread's alone.
+    engine::Director::getInstance()->getScheduler()->runOnMainThread([] {
+        umeng::MobClickCpp::end();
+        engine::Director::getInstance()->end();
+    });
 }
+
+#if VORTEX_HAS_JNI
+bool CmgameInterface::registerNatives()
+{
+    const JNINativeMethod methods[] = {
+        {const_cast<char*>("exitConfirm"), const_cast<char*>("()V"), reinterpret_cast<void*>(&nativeExitConfirm)},
+    };
+    return engine::Jni::registerNatives(kJavaClass, methods, static_cast<int>(SDL_arraysize(methods)));
+}
+#endif

@@ -1,5 +1,9 @@
 #include "JavaBridge.h"
 
+#if VORTEX_HAS_JNI
+#include "platform/Jni.h"
+#endif
+
 #include <cstdlib>
 
 #ifndef VORTEX_VERSION
@@ -26,12 +30,29 @@ int versionCodeOf(const char* version)
 
 bool JavaBridge::getVersionName(std::string& out)
 {
+#if VORTEX_HAS_JNI
+    if (engine::Jni::getJavaVM()) {
+        engine::Jni::StaticMethod method;
+        if (!engine::Jni::findStaticMethod(method, kActivityClass, "getVersionName", "()Ljava/lang/String;"))
+            return false;
+        out = engine::Jni::callStaticString(method);
+        return true;
+    }
+#endif
     out = VORTEX_VERSION;
     return true;
 }
 
 bool JavaBridge::getVersionCode(int& out)
 {
+#if VORTEX_HAS_JNI
+    if (engine::Jni::getJavaVM()) {
+        engine::Jni::StaticMethod method;
+        if (!engine::Jni::findStaticMethod(method, kActivityClass, "getVersionCode", "()I")) return false;
+        out = engine::Jni::callStaticInt(method);
+        return true;
+    }
+#endif
 #ifdef VORTEX_VERSION_CODE
     out = VORTEX_VERSION_CODE;
 #else

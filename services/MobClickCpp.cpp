@@ -86,7 +86,7 @@ void record(const char* name, Fields fields)
     w.EndObject();
     s.pending.append(s.line.GetString(), s.line.GetSize());
     s.pending.push_back('\n');
-    if (s.pending.size() >= kPendingLimit) MobClickCpp::flush();
+    if (s.pending.size() >= kPendingLimit) umeng::MobClickCpp::flush();
 }
 
 void noFields(LineWriter&) {}
@@ -113,7 +113,9 @@ void levelLine(const char* name, const char* level)
 
 }  // namespace
 
-void MobClickCpp::start(const std::string& appKey, const std::string& channel)
+namespace umeng {
+
+void MobClickCpp::doNotCallItFromYourCode(const std::string& appKey, const std::string& channel)
 {
     State& s = state();
     if (s.started) {
@@ -263,8 +265,10 @@ bool MobClickCppDelegate::isScheduled() const
     return engine::Director::getInstance()->getScheduler()->isScheduled(kPumpKey, this);
 }
 
+}  // namespace umeng
+
 void startAnalytics()
 {
-    MobClickCppDelegate::getInstance()->schedule();
-    MobClickCpp::start(Settings::getAnalyticsAppKey(), "0");
+    umeng::MobClickCppDelegate::getInstance()->schedule();
+    umeng::MobClickCpp::doNotCallItFromYourCode(Settings::getAnalyticsAppKey(), "0");
 }

@@ -7,13 +7,17 @@
 // written by the per-frame pump at most once a second, and at once when the application goes to the
 // background or the library ends, so a report costs no file access on the frame that makes it.
 // Main thread only. The application key is never written: lines carry its digest.
+// docs/analytics.md lists the lines and which screen makes which report.
+namespace umeng {
+
 class MobClickCpp {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
     static constexpr float kFlushInterval = 1.0f;
 
-    // The start entry, once at launch. Reports made before it (or after end) are dropped.
-    static void start(const std::string& appKey, const std::string& channel);
+    // The start entry (the library's own name for it), once at launch. Reports made before it (or
+    // after end) are dropped.
+    static void doNotCallItFromYourCode(const std::string& appKey, const std::string& channel);
     // Writes what is pending and stops the library.
     static void end();
     static bool isStarted();
@@ -51,6 +55,8 @@ public:
 private:
     MobClickCppDelegate() = default;
 };
+
+}  // namespace umeng
 
 // Start-up of analytics, for the application to call once after the first scene is running: creates
 // and schedules the pump, then starts the library with the configured application key and channel "0".

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #ifndef VORTEX_SAVE_KEY
@@ -10,6 +12,9 @@
 #endif
 #ifndef VORTEX_CRASH_APPKEY
 #error "VORTEX_CRASH_APPKEY must be defined by the build"
+#endif
+#ifndef VORTEX_MUSIC
+#error "VORTEX_MUSIC must be defined by the build"
 #endif
 
 namespace {
@@ -30,3 +35,10 @@ std::string Settings::getAnalyticsAppKey()
 }
 
 std::string Settings::getCrashAppKey() { return fromEnvironment("VORTEX_CRASH_APPKEY", VORTEX_CRASH_APPKEY); }
+
+bool Settings::isMusicEnabled()
+{
+    std::string value = fromEnvironment("VORTEX_MUSIC", VORTEX_MUSIC);
+    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+    return !(value == "0" || value == "false" || value == "off" || value == "no");
+}

@@ -1,6 +1,7 @@
 #include "core/Scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "scene/Node.h"
 
@@ -151,6 +152,8 @@ void Scheduler::unscheduleAll()
     targets.reserve(_records.size());
     for (auto& kv : _records) targets.push_back(kv.first);
     for (const void* t : targets) unscheduleAllForTarget(t, true);
+    std::lock_guard<std::mutex> lock(_handOverMutex);
+    _handedOver.clear();
 }
 
 void Scheduler::pauseTarget(const void* target)
@@ -180,8 +183,22 @@ void Scheduler::fire(Timer* timer, float dt)
     _firing = outer;
 }
 
+void Scheduler::runOnMainThread(std::function<void()> function)
+{
+    if (!function) return;
+    std::lock_guard<std::mutex> lock(_handOverMutex);
+    _handedOver.push_back(std::move(function));
+}
+
 void Scheduler::update(float dt)
 {
+    std::vector<std::function<void()>> handedOver;
+    {
+        std::lock_guard<std::mutex> lock(_handOverMutex);
+        handedOver.swap(_handedOver);
+    }
+    for (const std::function<void()>& function : handedOver) function();
+
     dt *= _timeScale;
     _updating = true;
 

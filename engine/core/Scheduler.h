@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,7 +14,8 @@ namespace engine {
 class Node;
 
 // Per-frame updates of nodes (ascending priority, then order of scheduling) and keyed timers.
-// Everything may be scheduled, unscheduled, paused or resumed from inside a callback.
+// Everything may be scheduled, unscheduled, paused or resumed from inside a callback. Main thread
+// only, except runOnMainThread.
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
@@ -35,7 +37,13 @@ public:
     bool isScheduled(const std::string& key, const void* target) const;
     // Drops every timer of the target, and its update too when `includeUpdate`.
     void unscheduleAllForTarget(const void* target, bool includeUpdate = true);
+    // Drops every timer and update, and the functions still waiting for the main thread.
     void unscheduleAll();
+
+    // Any thread: `function` runs once on the main thread at the start of the next update, after
+    // the functions handed over before it. One handed over from such a function waits for the
+    // update after.
+    void runOnMainThread(std::function<void()> function);
 
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
@@ -91,6 +99,8 @@ private:
     bool _updating = false;
     Timer* _firing = nullptr;
     float _timeScale = 1.0f;
+    std::mutex _handOverMutex;
+    std::vector<std::function<void()>> _handedOver;  // guarded by _handOverMutex
 };
 
 }  // namespace engine

@@ -23,3 +23,13 @@ if(TARGET vortex-tool)
             -P ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/vortex-tool/save_roundtrip.cmake)
   set_tests_properties(vortex_tool_save_roundtrip PROPERTIES LABELS tool)
 endif()
+
+# Analytics files: the summary of a played session, with a line cut short and a foreign one.
+if(TARGET vortex-tool)
+  add_test(NAME vortex_tool_analytics
+    COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:vortex-tool>
+            -DFIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/analytics
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/vortex_tool_analytics
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/analytics/summary.cmake)
+  set_tests_properties(vortex_tool_analytics PROPERTIES LABELS tool)
+endif()

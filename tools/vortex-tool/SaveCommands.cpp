@@ -30,18 +30,6 @@ std::string absolutePath(const std::string& path)
     return ec ? path : p.lexically_normal().string();
 }
 
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& out)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 // Deepest nesting of arrays and objects, outside strings: the writer below recurses.
 int nestingDepth(const std::string& text)
 {

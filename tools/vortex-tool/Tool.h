@@ -27,6 +27,9 @@ private:
     std::string path_;
 };
 
+// The whole file's bytes; false when it cannot be read.
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& out);
+
 // Loads the configuration store as the game does (the database copied into `dir`). False on failure.
 bool loadConfiguration(const TempWritableDir& dir);
 
@@ -34,5 +37,6 @@ int runConfigDump(const ToolOptions& options);
 int runSaveDecode(const ToolOptions& options);
 int runSaveEncode(const ToolOptions& options);
 int runCheck(const ToolOptions& options);
+int runAnalytics(const ToolOptions& options);
 
 std::string configToJson();

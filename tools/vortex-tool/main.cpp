@@ -21,6 +21,7 @@ void usage(FILE* out)
                  "  save decode FILE            print the JSON text of a save file (.bin deciphered, .json as is)\n"
                  "  save encode JSONFILE OUT    write a save file from JSON text (enciphered when OUT ends in .bin)\n"
                  "  check                       audit res/: every asset the database and the code name must exist\n"
+                 "  analytics FILE              summarise an analytics file (analytics.jsonl in the data folder)\n"
                  "--res-dir DIR is the resource root (the build folder); assets are found in DIR and DIR/res.\n");
 }
 
@@ -51,6 +52,18 @@ TempWritableDir::~TempWritableDir()
     if (path_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& out)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 bool loadConfiguration(const TempWritableDir& dir)
@@ -107,6 +120,10 @@ int main(int argc, char** argv)
         return runSaveEncode(options);
     }
     if (command == "check" && words.size() == 1) return runCheck(options);
+    if (command == "analytics" && words.size() == 2) {
+        options.args.assign(words.begin() + 1, words.end());
+        return runAnalytics(options);
+    }
     usage(stderr);
     return 2;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Scheduler.h"
@@ -192,6 +194,59 @@ TEST_F(SchedulerTest, MutableCallbacksKeepTheirStateAndMayRescheduleThemselves)
     }, "self");
     step(3);
     EXPECT_EQ(calls, 201);
+}
+
+TEST_F(SchedulerTest, FunctionsHandedOverFromOtherThreadsRunOnTheMainThreadInOrder)
+{
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    constexpr int kThreads = 4;
+    constexpr int kEach = 200;
+    std::vector<std::vector<int>> seen(kThreads);  // touched on the main thread only
+    std::atomic<int> offMain{0};
+    std::atomic<bool> go{false};
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go) std::this_thread::yield();
+            for (int i = 0; i < kEach; ++i) {
+                scheduler->runOnMainThread([&, t, i] {
+                    if (std::this_thread::get_id() != mainThread) ++offMain;
+                    seen[t].push_back(i);
+                });
+            }
+        });
+    }
+    go = true;
+    // The main thread keeps stepping while the others hand over, as the game does.
+    for (int frame = 0; frame < 5; ++frame) step(1);
+    for (std::thread& thread : threads) thread.join();
+    step(1);
+
+    EXPECT_EQ(offMain, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(seen[t].size(), static_cast<size_t>(kEach)) << "thread " << t;
+        for (int i = 0; i < kEach; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
+    }
+
+    // Nothing runs outside a step; one handed over from a handed-over function waits a step.
+    std::vector<std::string> log;
+    scheduler->runOnMainThread([&] {
+        log.push_back("first");
+        scheduler->runOnMainThread([&] { log.push_back("second"); });
+    });
+    EXPECT_TRUE(log.empty());
+    step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+    step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+
+    // A reset of the director drops what is still waiting.
+    scheduler->runOnMainThread([&] { log.push_back("dropped"); });
+    Director::getInstance()->reset();
+    step(1);
+    EXPECT_EQ(log.size(), 2u);
 }
 
 }  // namespace

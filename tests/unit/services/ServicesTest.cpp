@@ -23,8 +23,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 using namespace testsupport;
+using umeng::MobClickCpp;
+using umeng::MobClickCppDelegate;
 
 namespace {
 
@@ -91,7 +94,7 @@ TEST_F(ServicesTest, AnalyticsWritesEachReportAsOneJsonLineAtMostOncePerSecond)
     int64_t before = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch()).count();
 
-    MobClickCpp::start(key, "0");
+    MobClickCpp::doNotCallItFromYourCode(key, "0");
     Analytics* analytics = Analytics::getInstance();
     analytics->startLevel("Level 1");
     analytics->event("plane", "3");
@@ -173,7 +176,7 @@ TEST_F(ServicesTest, AnalyticsInstanceIsOneImplementationAndTheBaseForwardsToIt)
     EXPECT_EQ(a, Analytics::m_AnalyticsImpl);
     EXPECT_NE(dynamic_cast<UmenAnalytics*>(a), nullptr);
 
-    MobClickCpp::start("k", "0");
+    MobClickCpp::doNotCallItFromYourCode("k", "0");
     a->Analytics::finishLevel("Level 7");  // the base class's own body
     MobClickCpp::end();
     std::vector<rapidjson::Document> lines = analyticsLines();
@@ -189,7 +192,7 @@ TEST_F(ServicesTest, AnalyticsInAnUnwritableFolderLogsOnceAndCarriesOn)
     writeFile(writable("blocker"), "a file, not a folder");
     LogCapture log;
     engine::FileUtils::getInstance()->setWritablePath(writable("blocker/data"));
-    MobClickCpp::start("k", "0");
+    MobClickCpp::doNotCallItFromYourCode("k", "0");
     Analytics::getInstance()->startLevel("Level 1");
     EXPECT_FALSE(MobClickCpp::flush());
     Analytics::getInstance()->startLevel("Level 2");
@@ -404,18 +407,38 @@ TEST_F(ServicesTest, MoreGameOpensOnlyWebAddressesAndNothingHeadless)
     logging(false);
 }
 
-TEST_F(ServicesTest, ExitWithoutAWindowEndsAnalyticsThenTheEngine)
+TEST_F(ServicesTest, ExitWithoutAWindowEndsAnalyticsThenTheEngineOnTheNextFrame)
 {
-    MobClickCpp::start("k", "0");
+    MobClickCpp::doNotCallItFromYourCode("k", "0");
     Analytics::getInstance()->failLevel("Level 1");
     logging(true);
     LogCapture log;
     CmgameInterface::exit();
     logging(false);
     EXPECT_TRUE(log.contains("]>> jni:CmgameInterface::exit ok"));
+    EXPECT_FALSE(engine::Director::getInstance()->isEnding()) << "the ending waits for the main thread's frame";
+    stepFrames(1);
     EXPECT_TRUE(engine::Director::getInstance()->isEnding());
     EXPECT_FALSE(MobClickCpp::isStarted());
     EXPECT_EQ(eventNames(analyticsLines()), (std::vector<std::string>{"start", "failLevel", "end"}));
+}
+
+TEST_F(ServicesTest, ExitConfirmedOnAnotherThreadEndsOnTheMainThread)
+{
+    MobClickCpp::doNotCallItFromYourCode("k", "0");
+    // The Java side confirms on its own thread while the game goes on reporting.
+    std::thread javaSide([] { CmgameInterface::exitConfirm(); });
+    javaSide.join();
+    EXPECT_TRUE(MobClickCpp::isStarted()) << "analytics must not be ended off the main thread";
+    EXPECT_FALSE(engine::Director::getInstance()->isEnding());
+    Analytics::getInstance()->finishLevel("Level 2");
+
+    stepFrames(1);
+    EXPECT_TRUE(engine::Director::getInstance()->isEnding());
+    EXPECT_FALSE(MobClickCpp::isStarted());
+    std::vector<rapidjson::Document> lines = analyticsLines();
+    ASSERT_EQ(eventNames(lines), (std::vector<std::string>{"start", "finishLevel", "end"}));
+    EXPECT_STREQ(lines[1]["level"].GetString(), "Level 2");
 }
 
 }  // namespace
