@@ -32,3 +32,16 @@ void LevelSchedule::clear()
     copies.clear();
     next = 0;
 }
+
+LevelSchedule::Window LevelSchedule::busiest(float width) const
+{
+    Window best;
+    std::size_t end = 0;
+    for (std::size_t begin = 0; begin < copies.size(); ++begin) {
+        if (end < begin) end = begin;
+        while (end < copies.size() && copies[end].time < copies[begin].time + width) ++end;
+        int count = static_cast<int>(end - begin);
+        if (count > best.count) best = {copies[begin].time, count};
+    }
+    return best;
+}

@@ -27,6 +27,14 @@ public:
     const std::vector<TLevelEnemyData>& all() const { return copies; }
     std::size_t builtCount() const { return copies.size(); }
 
+    // The window of `width` seconds holding the most copies, starting at a copy's time (the earliest
+    // such window): its start and how many copies fall in [start, start + width). (0, 0) when empty.
+    struct Window {
+        float start = 0;
+        int count = 0;
+    };
+    Window busiest(float width) const;
+
     float getTime() const { return levelTime; }
     void setTime(float t) { levelTime = t; }
 

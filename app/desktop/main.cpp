@@ -6,6 +6,7 @@
 #include "AppDelegate.h"
 #include "Common/Utils.h"
 #include "DemoScene.h"
+#include "battle/StateTrace.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "platform/Application.h"
@@ -16,7 +17,7 @@ namespace {
 
 const char* kUsage =
     "usage: vortex [--data-dir DIR] [--res-dir DIR] [--fullscreen] [--headless] [--frames N]\n"
-    "              [--input FILE] [--screenshot FILE] [--seed N] [--demo] [--version] [--help]\n";
+    "              [--input FILE] [--screenshot FILE] [--seed N] [--trace FILE] [--demo] [--version] [--help]\n";
 
 class DemoApp : public engine::Application {
 public:
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "vortex: --seed needs a whole number\n");
                 return 2;
             }
+        } else if (arg == "--trace") {
+            if (!StateTrace::getInstance()->open(value("--trace"))) return 2;
         } else if (arg == "--demo") {
             demo = true;
         } else {
@@ -105,5 +108,7 @@ int main(int argc, char** argv)
     // The native entry's one line, before the application exists.
     std::fprintf(stderr, "main: native entry, starting Vortex %s\n", VORTEX_VERSION);
     AppDelegate app;
-    return app.run(options);
+    int status = app.run(options);
+    StateTrace::getInstance()->close();
+    return status;
 }

@@ -179,4 +179,17 @@ TEST(LevelScheduleTest, ADuePauseEntryWaitsForAnEmptyScreenWhileTheClockRuns)
     EXPECT_TRUE(clock.schedule.empty());
 }
 
+TEST(LevelScheduleTest, FindsTheBusiestWindow)
+{
+    LevelSchedule s;
+    EXPECT_EQ(s.busiest(1).count, 0);
+    // Copies at 2, 2.5, 3 (a repeat), then 10, 10.2, 10.4, 10.6 (another), then 11.
+    s.build({entry(1, 2, 0, 3, 0.5f), entry(2, 8, 0, 4, 0.2f), entry(3, 1)});
+    LevelSchedule::Window w = s.busiest(1.0f);
+    EXPECT_FLOAT_EQ(w.start, 10);
+    EXPECT_EQ(w.count, 4) << "11 lies just outside [10, 11)";
+    EXPECT_EQ(s.busiest(2.0f).count, 5);
+    EXPECT_EQ(s.busiest(0.1f).count, 1);
+}
+
 }  // namespace
