@@ -1,0 +1,3 @@
+#pragma once
+#include "planes/Aircraft.h"
+class PlayerPlane : public Aircraft { public: bool init(engine::Node* p, const TAircraftData* r) override; };
