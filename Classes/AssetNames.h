@@ -55,6 +55,17 @@ constexpr const char* kFiles[] = {
     "Warning/WarningScene.csb",
     "Win/WinScene.csb",
     "Readygo/ReadyGoScene.csb",
+    "Achievement/AchievementScene.csb",
+    "Achievement/AchievementList.csb",
+    "DayGifts/Scene.csb",
+    "DayGifts/Prompt.csb",
+    // the level map
+    "img/menu/bk6.jpg", "img/menu/bg7.png", "img/menu/guan_bian1.png", "img/menu/guanNo.png",
+    "img/menu/guan1.png", "img/menu/guan2.png", "img/menu/guan3.png", "img/menu/guan4.png",
+    "img/menu/guan5.png", "img/menu/guan6.png", "img/menu/guan7.png", "img/menu/guan8.png",
+    "img/menu/guan9.png", "img/menu/guan10.png", "img/menu/guan11.png", "img/menu/guan12.png",
+    "img/menu/star_big_1.png", "img/menu/button21.png", "img/menu/button20.png", "img/menu/button21-2.png",
+    "img/menu/light_7.png", "img/menu/to_back.png", "img/menu/to_back1.png", "img/menu/new-messge.png",
     // bitmap fonts
     "Achievement/achievement.fnt",
     "img/menu/unlock-plane.fnt",

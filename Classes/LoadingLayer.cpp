@@ -7,6 +7,8 @@
 #include "CmgameInterface.h"
 #include "Common/Utils.h"
 #include "progress/GameData.h"
+#include "progress/MenuDayGift.h"
+#include "menus/SceneFlow.h"
 #include "config/GlobalData.h"
 #include "AssetNames.h"
 #include "Sound.h"
@@ -213,6 +215,9 @@ void LoadingLayer::onTouchEnded(Touch* touch, Event*)
 void LoadingLayer::ToMainMenu()
 {
     if (!isArmatureLoaded || !isImageLoaded || !isDatabaseLoaded || !databaseSucceeded) return;
-    // The daily gift and the hangar come with their own screens; until then the cover stays.
-    GAME_ERROR("LoadingLayer::ToMainMenu: the next screen (daily gift or hangar) is not built yet");
+    // Two taps before the cross-fade begins would replace the cover twice and judge the gift twice.
+    if (leaving) return;
+    leaving = true;
+    Scene* next = MenuDayGift::displayDayGift() ? MenuDayGift::scene() : SceneFlow::hangarScene();
+    SceneFlow::replaceWith(next, SceneFlow::kFade);
 }

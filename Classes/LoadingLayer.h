@@ -52,5 +52,6 @@ protected:
 
 private:
     bool databaseSucceeded = false;
+    bool leaving = false;  // ToMainMenu has chosen the next screen
     engine::Node* textError = nullptr;  // shown instead of "tap to start" when the configuration failed
 };

@@ -17,6 +17,7 @@
 #include "config/GlobalData.h"
 #include "AssetNames.h"
 #include "LoadingLayer.h"
+#include "progress/MenuDayGift.h"
 #include "armature/ArmatureDataManager.h"
 #include "audio/AudioEngine.h"
 #include "core/Director.h"
@@ -24,6 +25,7 @@
 #include "platform/HeadlessRunner.h"
 #include "scene/SpriteFrameCache.h"
 #include "scene/TextureCache.h"
+#include "scene/Transition.h"
 #include "ui/LayoutLoader.h"
 
 using namespace engine;
@@ -128,25 +130,14 @@ TEST_F(LoadingScreenTest, ReachesReadyWithEveryTableSheetAndArmature)
     EXPECT_NE(audio->recentEffects().back().find("btn_click"), std::string::npos);
 }
 
-std::vector<std::string>* g_lines = nullptr;
-void captureLine(const char* line)
-{
-    if (g_lines) g_lines->push_back(line);
-}
-
+// After loading, a tap on More games stays on the cover; a tap elsewhere leaves it, once, through a
+// 0.5 s cross-fade to the daily gift (a fresh data folder: the first gift is due).
 TEST_F(LoadingScreenTest, MoreGamesTapStaysOtherTapsLeave)
 {
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     LoadingLayer* layer = runToReady();
     ASSERT_NE(layer, nullptr);
-    std::vector<std::string> lines;
-    g_lines = &lines;
-    setGameLogSink(captureLine);
-    auto left = [&] {
-        for (const std::string& l : lines)
-            if (l.find("ToMainMenu") != std::string::npos) return true;
-        return false;
-    };
+    Scene* cover = Director::getInstance()->getRunningScene();
     Node* more = ui::findByName(layer, "SpriteMore");
     ASSERT_NE(more, nullptr);
     ASSERT_TRUE(more->isVisible());
@@ -154,13 +145,20 @@ TEST_F(LoadingScreenTest, MoreGamesTapStaysOtherTapsLeave)
     std::size_t clicks = AudioEngine::getInstance()->recentEffects().size();
     runner->tap(onMore);
     runner->step(1);
-    EXPECT_FALSE(left()) << "a tap on More games keeps the loading screen";
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), cover) << "a tap on More games keeps the loading screen";
+    runner->tap(Vec2(240, 420));
     runner->tap(Vec2(240, 420));
     runner->step(1);
-    EXPECT_TRUE(left());
-    EXPECT_EQ(AudioEngine::getInstance()->recentEffects().size(), clicks + 2) << "every tap clicks";
-    setGameLogSink(nullptr);
-    g_lines = nullptr;
+    auto* fade = dynamic_cast<TransitionCrossFade*>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr) << "the cover leaves through a cross-fade";
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
+    bool toGift = false;
+    for (Node* child : fade->getInScene()->getChildren()) toGift |= dynamic_cast<MenuDayGift*>(child) != nullptr;
+    EXPECT_TRUE(toGift);
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("day_reward_login_days", 0), 1) << "the streak advanced once";
+    EXPECT_EQ(AudioEngine::getInstance()->recentEffects().size(), clicks + 3) << "every tap clicks";
+    runner->step(40);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 }
 
 // A database that cannot be read still ends the loading (the screen shows, nothing crashes), says

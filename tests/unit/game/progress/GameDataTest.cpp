@@ -243,4 +243,24 @@ TEST_F(AchievementStateTest, StatesRoundTripThroughTheAchievementString)
     EXPECT_EQ(map.size(), 3u);       // an unknown id adds nothing
 }
 
+// The states reach the save file with every save and come back with the next start's load.
+TEST_F(AchievementStateTest, StatesSurviveASaveAndTheNextStart)
+{
+    auto& map = GlobalData::getInstance()->achievementMap;
+    ASSERT_TRUE(store->loadData());
+    map[1]->finished = 1;
+    map[3]->finished = 1;
+    map[3]->received = 1;
+    ASSERT_TRUE(store->saveData());
+
+    for (auto& [id, a] : map) a->finished = a->received = 0;
+    store->reset();
+    store->defaults.clear();
+    ASSERT_TRUE(store->loadData());
+    EXPECT_EQ(map[1]->finished, 1);
+    EXPECT_EQ(map[1]->received, 0);
+    EXPECT_EQ(map[2]->finished, 0);
+    EXPECT_EQ(map[3]->received, 1);
+}
+
 }  // namespace
