@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "Analytics.h"
 #include "Common/ScreenUtils.h"
@@ -25,6 +26,8 @@
 #include "planes/PlaneCreator.h"
 #include "planes/PlayerPlane.h"
 #include "planes/Shake.h"
+#include "menus/SceneFlow.h"
+#include "progress/AchievementMgr.h"
 #include "progress/GameData.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
@@ -49,6 +52,22 @@ constexpr double kBlastUnitDiagonal = 90.5096664428711;
 GameData* progress() { return GameData::getInstance(); }
 
 using Pass = CollisionPass<Aircraft, BulletGroup, Bullet>;
+
+// Plays a layout's animation once from frame 0, then `then`. A layout whose file is missing has no
+// animation: `then` comes at once, so the level still starts and ends.
+void playOnce(Node* node, ui::Timeline* timeline, const std::function<void()>& then)
+{
+    if (!timeline) {
+        then();
+        return;
+    }
+    node->runAction(timeline);
+    timeline->setLastFrameCallFunc([timeline, then] {
+        timeline->clearLastFrameCallFunc();
+        then();
+    });
+    timeline->gotoFrameAndPlay(0, false);
+}
 
 }  // namespace
 
@@ -171,9 +190,7 @@ void PlaneLayer::playReadyGo()
 {
     Sound::playSound(103, false);
     if (!readyGoNode->getParent()) addChild(readyGoNode.get());
-    readyGoNode->runAction(readyGoTimeline.get());
-    readyGoTimeline->setLastFrameCallFunc([this] {
-        readyGoTimeline->clearLastFrameCallFunc();
+    playOnce(readyGoNode.get(), readyGoTimeline.get(), [this] {
         if (PlayerPlane* player = getPlayer()) {
             player->setNoDie(false);
             player->startShoot();
@@ -181,7 +198,6 @@ void PlaneLayer::playReadyGo()
         spwanEnemy();
         levelStarted = true;
     });
-    readyGoTimeline->gotoFrameAndPlay(0, false);
 }
 
 bool PlaneLayer::spwanEnemy()
@@ -236,8 +252,10 @@ void PlaneLayer::waitBossWarning(Boss* boss, const TTrackData* track)
 {
     if (PlayerPlane* player = getPlayer()) player->stopShoot();
     warningNode->setVisible(true);
-    warningNode->runAction(warningTimeline.get());
-    warningTimeline->gotoFrameAndPlay(0, true);
+    if (warningTimeline) {
+        warningNode->runAction(warningTimeline.get());
+        warningTimeline->gotoFrameAndPlay(0, true);
+    }
     Sound::playSound(101, false);
     runAction(delayToDo(3.0f, [this, boss, track] { bossWarningDone(boss, track); }));
 }
@@ -414,7 +432,7 @@ void PlaneLayer::handleDead(PlayerPlane* player)
     trace->death("player", player->data.id, 0);
     player->blast();
     int lives = LevelBook::loseLife(g);
-    // The achievement judge checks "die" with this layer for its banner once it judges (Part of the achievements).
+    AchievementMgr::getInstance()->judgeAchievement(this, "die");
     trace->lifeLost(lives);
     if (lives > 0) {
         spwanPlayer();
@@ -586,15 +604,12 @@ void PlaneLayer::playerWin(float)
     Sound::playSound(102, false);
     auto showWin = [this] {
         addChild(winNode.get());
-        winNode->runAction(winTimeline.get());
-        winTimeline->setLastFrameCallFunc([this] {
-            winTimeline->clearLastFrameCallFunc();
+        playOnce(winNode.get(), winTimeline.get(), [this] {
             runAction(delayToDo(1.0f, [] {
                 // The level-over screen comes with the dialogs.
                 GAME_ERROR("PlaneLayer: the level is won; the level-over screen is not in the game yet");
             }));
         });
-        winTimeline->gotoFrameAndPlay(0, false);
     };
     PlayerPlane* player = getPlayer();
     if (!player) {
@@ -630,7 +645,4 @@ void PlaneLayer::restartLevel()
         GAME_ERROR("PlaneLayer: the level could not be built again");
 }
 
-void PlaneLayer::toHangar()
-{
-    GAME_ERROR("PlaneLayer: the plane hangar is not in the game yet; the level stays");
-}
+void PlaneLayer::toHangar() { SceneFlow::replaceWith(SceneFlow::hangarScene(), 0); }

@@ -125,7 +125,7 @@ private:
     void pushRestartConfirm();
     // The same level from the beginning, in a new game scene.
     void restartLevel();
-    // The hangar, the level-over screen and the tutorials come with later screens.
+    // Replaces the game with the plane hangar, without a transition.
     void toHangar();
     bool isQueued(const Aircraft* plane) const;
 
