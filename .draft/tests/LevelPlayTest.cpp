@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,6 +132,30 @@ TEST(LevelPlayTest, LevelOneFollowsItsScheduleKillsScoreAndCostsALifeInTheFire)
     DbHelper::getInstance()->close();
     GlobalData::getInstance()->destory();
     files->setWritablePath("");
+}
+
+TEST(LevelPlayTest, WritingTheTraceChangesNothingInTheGame)
+{
+    std::string dir = tempDir();
+    std::string script = dir + "/finger.txt";
+    {
+        std::ofstream out(script);
+        out << "200 down 240 120\n";
+        for (int f = 204; f < 1500; f += 4) out << f << " move " << 240 + 120 * std::sin(f / 70.0) << " 120\n";
+    }
+    auto picture = [&](const std::string& extra, const std::string& png) {
+        std::string data = tempDir();
+        ProgramRun r = vortex("--level 1 --headless --seed 11 --frames 1500 --input " + script + " --screenshot " + png +
+                                  extra,
+                              data);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::ifstream in(png, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::string without = picture("", dir + "/a.png");
+    std::string with = picture(" --trace " + dir + "/t.jsonl", dir + "/b.png");
+    ASSERT_FALSE(without.empty());
+    EXPECT_TRUE(without == with) << "the same seed and finger give the same frame with or without the trace";
 }
 
 }  // namespace

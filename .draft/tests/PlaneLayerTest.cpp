@@ -181,4 +181,51 @@ TEST_F(PlaneLayerTest, TheLastLifeLostWithTheLastKillAsksForTheRestartBeforeTheW
     EXPECT_EQ(GameData::getInstance()->getValueToInt("max_level", 0), maxLevel) << "the win never follows";
 }
 
+TEST_F(PlaneLayerTest, ABossEntryShowsItsWarningAndHoldsTheWinUntilItEnds)
+{
+    // Level 1 cut down to its boss entry, a pause entry 3 s in.
+    std::vector<TLevelEnemyData>& enemies = level1()->enemies;
+    TLevelEnemyData boss;
+    for (const TLevelEnemyData& e : enemies)
+        if (e.type == 2) boss = e;
+    ASSERT_EQ(boss.type, 2);
+    enemies = {boss};
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    stepUntil([&] { return layer->isLevelStarted(); });
+    stepUntil([&] { return layer->getSchedule().empty(); });
+    EXPECT_TRUE(layer->getEnemyPlanes().empty()) << "no boss flies until bosses exist";
+    EXPECT_FALSE(layer->isWinPending());
+    // The warning comes 2.0 s after the entry, shows for 3.0 s and is then taken off the layer.
+    runner->step(121);
+    ASSERT_NE(layer->getWarningNode(), nullptr);
+    EXPECT_TRUE(layer->getWarningNode()->isVisible());
+    EXPECT_EQ(layer->getWarningNode()->getParent(), layer);
+    EXPECT_FALSE(layer->isWinPending());
+    runner->step(180);
+    EXPECT_EQ(layer->getWarningNode()->getParent(), nullptr);
+    runner->step(1);
+    EXPECT_TRUE(layer->isWinPending());
+}
+
+TEST_F(PlaneLayerTest, ARestartBuildsAFreshSceneAndEmptiesTheQueue)
+{
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    stepUntil([&] { return layer->isLevelStarted(); });
+    GameData::getInstance()->setValue("level_score", 500);
+    PlaneLayer::pushCommand(COMMAND_RESTART);
+    PlaneLayer::pushCommand(COMMAND_KILLER);
+    Director::getInstance()->pushScene(Scene::create());
+    runner->step(1);
+    Director::getInstance()->popScene();
+    runner->step(2);
+    PlaneLayer* fresh = layerNow();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, layer);
+    EXPECT_FALSE(fresh->isLevelStarted());
+    EXPECT_EQ(PlaneLayer::getCommand(), -1) << "the new layer starts with an empty queue";
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("level_score", -1), 0);
+}
+
 }  // namespace
