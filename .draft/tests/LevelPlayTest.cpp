@@ -61,6 +61,17 @@ std::vector<rapidjson::Document> readTrace(const std::string& path)
     return lines;
 }
 
+// A finger that comes down on the plane (frame 200, after its flight in) and sways it from side to
+// side at its height, `amplitude` points either way, one swing every 2 pi x `period` frames.
+std::string swayScript(const std::string& dir, int frames, double amplitude, double period)
+{
+    std::string path = dir + "/finger.txt";
+    std::ofstream out(path);
+    out << "200 down 240 120\n";
+    for (int f = 204; f < frames; f += 4) out << f << " move " << 240 + amplitude * std::sin(f / period) << " 120\n";
+    return path;
+}
+
 TEST(LevelPlayTest, AnUnknownLevelIsAClearErrorWithStatus2)
 {
     std::string dir = tempDir();
@@ -77,13 +88,8 @@ TEST(LevelPlayTest, AnUnknownLevelIsAClearErrorWithStatus2)
 TEST(LevelPlayTest, LevelOneFollowsItsScheduleKillsScoreAndCostsALifeInTheFire)
 {
     std::string dir = tempDir();
-    // The finger comes down under the plane and sways it across the lower screen, under the waves.
-    std::string script = dir + "/finger.txt";
-    {
-        std::ofstream out(script);
-        out << "200 down 240 120\n";
-        for (int f = 204; f < 3600; f += 4) out << f << " move " << 240 + 150 * std::sin(f / 90.0) << " 120\n";
-    }
+    // The finger sways the plane across the lower screen, under the waves.
+    std::string script = swayScript(dir, 3600, 150, 90);
     std::string trace = dir + "/trace.jsonl";
     ProgramRun r = vortex("--level 1 --headless --seed 7 --frames 3600 --input " + script + " --trace " + trace, dir);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -137,12 +143,7 @@ TEST(LevelPlayTest, LevelOneFollowsItsScheduleKillsScoreAndCostsALifeInTheFire)
 TEST(LevelPlayTest, WritingTheTraceChangesNothingInTheGame)
 {
     std::string dir = tempDir();
-    std::string script = dir + "/finger.txt";
-    {
-        std::ofstream out(script);
-        out << "200 down 240 120\n";
-        for (int f = 204; f < 1500; f += 4) out << f << " move " << 240 + 120 * std::sin(f / 70.0) << " 120\n";
-    }
+    std::string script = swayScript(dir, 1500, 120, 70);
     auto picture = [&](const std::string& extra, const std::string& png) {
         std::string data = tempDir();
         ProgramRun r = vortex("--level 1 --headless --seed 11 --frames 1500 --input " + script + " --screenshot " + png +
