@@ -285,7 +285,7 @@ struct Battle {
             for (int id : *p->bulletIds.front())
                 if (const TBulletData* b = config->getBulletData(id)) {
                     int n = bulletsInFlight(b);
-                    addGroup(myBullets, flat.myGroups, b, n, 160, 800);
+                    addGroup(myBullets, flat.myGroups, b, n, 350, 800);  // among the enemies
                     playerBulletCount += n;
                 }
         clearRandomSeed();
