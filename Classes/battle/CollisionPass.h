@@ -12,8 +12,8 @@
 // Nothing is removed from a list here: the planes that lose their last hit point are appended to
 // `dead`, in the order they died, and the layer hands them to the drops and the explosions.
 //
-// Written over the plane and weapon types so that the battle layer runs it on its planes and weapons
-// and the benchmark on the same objects with a flat reference beside it.
+// Written over the plane and weapon types: the battle layer runs it on its aircraft and weapons, the
+// tests and the benchmark on small planes of their own.
 //   Plane:  isAlive(), isNoDie(), reduceHp(int), isCollsion(const Rect&), getBodyBox(), data.attack,
 //           data.hp
 //   Group:  getObjects() (an indexable pool of bullets), getData().attack, blast(Bullet*)
