@@ -1,10 +1,12 @@
 #include "AppDelegate.h"
 
+#include "AssetNames.h"
 #include "Common/Utils.h"
 #include "CrashReporter.h"
 #include "LoadingLayer.h"
 #include "MobClickCpp.h"
 #include "Settings.h"
+#include "Controls.h"
 #include "core/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewDesktop.h"
@@ -20,23 +22,31 @@ void AppDelegate::initGLContextAttrs()
     GAME_LOG("context: r%d g%d b%d a%d depth %d stencil %d", a.red, a.green, a.blue, a.alpha, a.depth, a.stencil);
 }
 
-bool AppDelegate::applicationDidFinishLaunching()
+bool AppDelegate::prepareDirector()
 {
     Director* director = Director::getInstance();
+    GLViewDesktop* window = nullptr;
     if (!director->getOpenGLView()) {
-        GLViewDesktop* view = GLViewDesktop::create("Vortex", 432, 720);
-        if (!view) {
+        window = GLViewDesktop::create("Vortex", 432, 720);
+        if (!window) {
             GAME_ERROR("AppDelegate: the window could not be opened");
             return false;
         }
-        director->setOpenGLView(view);
+        director->setOpenGLView(window);
     }
-    // Exact fit: the 480 x 800 design area stretched to the window, each axis on its own.
+    // The 480 x 800 design area: exact fit on a phone of its shape; a desktop window letterboxes it.
     director->setDesignResolutionSize(480, 800);
     director->setAnimationInterval(1.0f / 60);
     FileUtils::getInstance()->addSearchPath("res");
+    if (window) window->setIcon(AssetNames::kWindowIcon);
+    Controls::install(director->getGameInput());
+    return true;
+}
 
-    director->runWithScene(LoadingLayer::scene());
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    if (!prepareDirector()) return false;
+    Director::getInstance()->runWithScene(LoadingLayer::scene());
 
     startAnalytics();
     TestinCrashHelper::initTestinAgent(Settings::getCrashAppKey(), "default");

@@ -16,4 +16,7 @@ public:
         int red, green, blue, alpha, depth, stencil;
     };
     static ContextAttrs contextAttrs();
+    // The view (a window unless one is attached already), the 480 x 800 design area, the frame
+    // rate and the resource search path; the designers' viewers start the same way.
+    static bool prepareDirector();
 };

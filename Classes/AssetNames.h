@@ -48,8 +48,12 @@ constexpr const char* kSpriteFrames[] = {
     "btn-achievement-2.png", "new-messge.png", "finger.png",
 };
 
+// The desktop window's icon; the build renders assets/icons/vortex.svg in every hicolor size.
+constexpr const char* kWindowIcon = "icons/hicolor/128x128/apps/vortex.png";
+
 // Files the code loads by name.
 constexpr const char* kFiles[] = {
+    kWindowIcon,
     // layouts
     "Cover/Cover.csb",
     "Warning/WarningScene.csb",

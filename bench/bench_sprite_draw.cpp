@@ -7,8 +7,7 @@
 // them, so this measures the CPU cost of a frame. On screen, both draw everything and rasterising
 // dominates. The two sides' pictures are compared before anything is timed.
 //
-// Heap allocations are counted per frame through a replaced global operator new/delete and malloc
-// interposed in this executable (not under the sanitizers, which interpose malloc themselves);
+// Heap allocations are counted per frame (CountAllocations.h; not under the sanitizers);
 // "allocs/frame" is the engine's count minus the raw loop's.
 //
 // The sheet is the real img/enemy/e-01 from the build's res/ when it exists, else one made here.
@@ -43,97 +42,10 @@
 #include "scene/SpriteFrameCache.h"
 #include "scene/TextureCache.h"
 
+// Last: it declares the C allocation functions that system headers also declare.
+#include "CountAllocations.h"
+
 using namespace engine;
-
-// Allocation counting ------------------------------------------------------------------------------
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VORTEX_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define VORTEX_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef VORTEX_COUNT_ALLOCATIONS
-#define VORTEX_COUNT_ALLOCATIONS 1
-#endif
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-#if VORTEX_COUNT_ALLOCATIONS
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-
-// Every heap allocation of the process, C and C++, SDL's included, passes through these.
-void* malloc(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-void* calloc(size_t n, size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
-void free(void* p) { __libc_free(p); }
-void* memalign(size_t alignment, size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_memalign(alignment, size);
-}
-void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
-int posix_memalign(void** out, size_t alignment, size_t size)
-{
-    void* p = memalign(alignment, size);
-    if (!p) return 12;  // ENOMEM
-    *out = p;
-    return 0;
-}
-}  // extern "C"
-
-namespace {
-void* allocate(std::size_t size)
-{
-    void* p = malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* allocateAligned(std::size_t size, std::align_val_t alignment)
-{
-    void* p = memalign(static_cast<std::size_t>(alignment), size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return malloc(size ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return malloc(size ? size : 1); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void operator delete(void* p) noexcept { free(p); }
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete(void* p, std::size_t) noexcept { free(p); }
-void operator delete[](void* p, std::size_t) noexcept { free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { free(p); }
-#endif
 
 namespace {
 
@@ -331,7 +243,7 @@ void runSpriteDraw(benchmark::State& state, bool onScreen)
     state.SetLabel(engine.generatedSheet() ? "generated sheet" : "img/enemy/e-01");
 
     // Setting up allocated plenty; a zero here would mean the counting is not wired in.
-    if (VORTEX_COUNT_ALLOCATIONS && g_allocations.load() == 0) {
+    if (VORTEX_COUNT_ALLOCATIONS && allocationCount() == 0) {
         state.SkipWithError("heap allocations are not being counted");
         return;
     }
@@ -346,7 +258,7 @@ void runSpriteDraw(benchmark::State& state, bool onScreen)
 
     Comparison c = compareInBlocks(
         state, kBlock, [&] { engineFrame(engine); }, [&] { rawFrame(raw); },
-        [] { return g_allocations.load(std::memory_order_relaxed); });
+        [] { return allocationCount(); });
     reportComparison(state, c, "raw");
     // Off screen the engine must submit nothing; on screen all of it in one call.
     state.counters["engine_draw_calls"] = engine.renderer()->getLastFrameStats().drawCalls;

@@ -10,6 +10,8 @@ packages=(
   libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip
+  desktop-file-utils appstream groff-base   # the tests validate the desktop entry, the metainfo, the manual pages
+  xvfb xauth                                # and open a real window on a virtual display
   default-jdk-headless   # the Java bridge tests load the game library into a Java VM
 )
 

@@ -30,7 +30,10 @@ void DebugLayer::drawAll(engine::Node* node)
     for (engine::Node* child : node->getChildren()) {
         const auto* owner = dynamic_cast<const BodyBoxOwner*>(child);
         if (!owner) continue;
-        drawRect(owner->getBodyBox());
+        // A container is never hit as a whole: nothing of its own to outline.
+        engine::Rect box = owner->getBodyBox();
+        if (box.size.width <= 0 && box.size.height <= 0 && box.origin == engine::Vec2::ZERO) continue;
+        drawRect(box);
         drawPoint(child->getPosition());
     }
 }

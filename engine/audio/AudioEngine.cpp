@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -13,6 +15,25 @@ namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
+
+std::string soundCards()
+{
+    std::string cards;
+    if (FILE* f = std::fopen("/proc/asound/cards", "r")) {
+        char buf[256];
+        std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        cards.assign(buf, n);
+        std::fclose(f);
+    }
+    return cards;
+}
+}  // namespace
+
+std::string AudioEngine::driverOrder(const std::string& soundCards)
+{
+    // Each card is a line " 0 [PCH            ]: HDA-Intel ..."; none reads "--- no soundcards ---".
+    bool hasCard = soundCards.find('[') != std::string::npos;
+    return hasCard ? "" : "pulseaudio,pipewire,dsp";
 }
 
 AudioEngine* AudioEngine::getInstance()
@@ -26,7 +47,11 @@ void AudioEngine::init(bool silent)
     std::lock_guard<std::mutex> lock(_mutex);
     if (_initialised) return;
     _initialised = true;
-    if (silent) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string order = silent || SDL_getenv("SDL_AUDIODRIVER") ? "" : driverOrder(soundCards());
+    if (silent)
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    else if (!order.empty())
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, order.c_str());
     bool open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
     if (!open && !silent) {
         ENGINE_LOG("AudioEngine: no audio device (%s); playing silently", Mix_GetError());

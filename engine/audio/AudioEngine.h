@@ -21,6 +21,10 @@ public:
 
     // Opens the device; `silent` selects the dummy driver (headless). Safe to call again.
     void init(bool silent);
+    // SDL's audio drivers to try, given the kernel's list of sound cards (/proc/asound/cards): "" (SDL's
+    // own order) with a card; without one, ALSA (and sndio, which goes through it) would only print a
+    // page of errors, so only the sound servers and OSS are tried. A user's SDL_AUDIODRIVER decides.
+    static std::string driverOrder(const std::string& soundCards);
     void end();
     Device getDevice() const { return _device; }
 

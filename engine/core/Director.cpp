@@ -3,6 +3,7 @@
 #include "actions/ActionManager.h"
 #include "base/Log.h"
 #include "core/EventDispatcher.h"
+#include "core/GameInput.h"
 #include "core/Scheduler.h"
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
@@ -17,7 +18,8 @@ Director* Director::getInstance()
 }
 
 Director::Director()
-    : _scheduler(new Scheduler), _actionManager(new ActionManager), _eventDispatcher(new EventDispatcher)
+    : _scheduler(new Scheduler), _actionManager(new ActionManager), _eventDispatcher(new EventDispatcher),
+      _gameInput(new GameInput(_eventDispatcher))
 {
 }
 
@@ -99,6 +101,7 @@ void Director::setNextScene()
 void Director::stepLogic(float dt)
 {
     if (_nextScene) setNextScene();
+    _gameInput->update(dt);
     _actionManager->update(dt);
     _scheduler->update(dt);
     if (_nextScene) setNextScene();
@@ -158,6 +161,7 @@ void Director::reset()
         _scenes.popBack();
         s->cleanup();
     }
+    _gameInput->reset();
     _eventDispatcher->cancelAllTouches();
     _eventDispatcher->removeAllEventListeners();
     _actionManager->removeAllActions();

@@ -8,6 +8,7 @@ namespace engine {
 
 class ActionManager;
 class EventDispatcher;
+class GameInput;
 class GLView;
 class Renderer;
 class Scene;
@@ -64,6 +65,8 @@ public:
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    // Keys and controllers as touches and named actions; stepped at the start of each logic step.
+    GameInput* getGameInput() const { return _gameInput; }
 
     // Render textures visit the tree with their own transform; the next frame recomputes.
     void invalidateTransforms() { _transformsInvalid = true; }
@@ -75,6 +78,7 @@ private:
     Scheduler* _scheduler;
     ActionManager* _actionManager;
     EventDispatcher* _eventDispatcher;
+    GameInput* _gameInput;
     RefPtr<GLView> _view;
     Vector<Scene*> _scenes;
     RefPtr<Scene> _runningScene;

@@ -225,23 +225,39 @@ void EventDispatcher::cancelAllTouches()
     for (auto& kv : touches) dispatchTouch(TouchPhase::Cancelled, kv.second.get());
 }
 
-void EventDispatcher::handleKey(KeyCode key, bool pressed)
+template <typename Listener, typename Call>
+void EventDispatcher::dispatchInOrder(EventListener::Type type, Event::Type eventType, Call call)
 {
     if (!_enabled) return;
-    Event event(Event::Type::Keyboard);
+    Event event(eventType);
     std::vector<EventListener*> order;
-    orderedListeners(EventListener::Type::Keyboard, order);
+    orderedListeners(type, order);
     std::vector<RefPtr<EventListener>> held(order.begin(), order.end());
     ++_dispatching;
     for (EventListener* base : order) {
-        auto* l = static_cast<EventListenerKeyboard*>(base);
-        if (!usable(l)) continue;
-        if (pressed && l->onKeyPressed) l->onKeyPressed(key, &event);
-        if (!pressed && l->onKeyReleased) l->onKeyReleased(key, &event);
+        if (!usable(base)) continue;
+        call(static_cast<Listener*>(base), &event);
         if (event.isStopped()) break;
     }
     --_dispatching;
     if (_dispatching == 0) purgeRemoved();
+}
+
+void EventDispatcher::handleKey(KeyCode key, bool pressed)
+{
+    dispatchInOrder<EventListenerKeyboard>(EventListener::Type::Keyboard, Event::Type::Keyboard,
+                                           [key, pressed](EventListenerKeyboard* l, Event* e) {
+                                               if (pressed && l->onKeyPressed) l->onKeyPressed(key, e);
+                                               if (!pressed && l->onKeyReleased) l->onKeyReleased(key, e);
+                                           });
+}
+
+void EventDispatcher::handleAction(const std::string& name)
+{
+    dispatchInOrder<EventListenerAction>(EventListener::Type::Action, Event::Type::Action,
+                                         [&name](EventListenerAction* l, Event* e) {
+                                             if (l->onAction) l->onAction(name, e);
+                                         });
 }
 
 }  // namespace engine

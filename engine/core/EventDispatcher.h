@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -11,9 +12,9 @@ namespace engine {
 
 class Node;
 
-// Routes touches and keys to listeners. Scene-graph listeners are ordered by their node's place in
-// the running scene: the node drawn on top hears a touch first. Fixed-priority listeners below 0
-// come before all of them, those above 0 after.
+// Routes touches, keys and named actions to listeners. Scene-graph listeners are ordered by their
+// node's place in the running scene: the node drawn on top hears a touch first. Fixed-priority
+// listeners below 0 come before all of them, those above 0 after.
 class EventDispatcher {
 public:
     EventDispatcher();
@@ -32,13 +33,19 @@ public:
     // Platform input, in design coordinates.
     void handleTouch(TouchPhase phase, int id, const Vec2& location);
     void handleKey(KeyCode key, bool pressed);
+    // A named action (GameInput raises them for bound keys and buttons).
+    void handleAction(const std::string& name);
     // Ends every touch in progress with a cancel, e.g. when a scene is replaced under the finger.
     void cancelAllTouches();
     std::size_t activeTouchCount() const { return _touches.size(); }
+    bool isTouchActive(int id) const { return _touches.count(id) != 0; }
 
 private:
     void orderedListeners(EventListener::Type type, std::vector<EventListener*>& out);
     void dispatchTouch(TouchPhase phase, Touch* touch);
+    // Keys and actions: every usable listener of the type in order, until one stops the event.
+    template <typename Listener, typename Call>
+    void dispatchInOrder(EventListener::Type type, Event::Type eventType, Call call);
     void purgeRemoved();
     bool usable(const EventListener* l) const { return l->_enabled && !l->_paused && l->_registered && !l->_removed; }
 

@@ -16,4 +16,11 @@ EventListenerKeyboard* EventListenerKeyboard::create()
     return l;
 }
 
+EventListenerAction* EventListenerAction::create()
+{
+    auto* l = new EventListenerAction;
+    l->autorelease();
+    return l;
+}
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/Ref.h"
@@ -12,7 +13,7 @@ class Node;
 
 class EventListener : public Ref {
 public:
-    enum class Type { TouchOneByOne, Keyboard };
+    enum class Type { TouchOneByOne, Keyboard, Action };
     Type getType() const { return _type; }
     void setEnabled(bool e) { _enabled = e; }
     bool isEnabled() const { return _enabled; }
@@ -82,6 +83,17 @@ public:
 
 private:
     EventListenerKeyboard() : EventListener(Type::Keyboard) {}
+};
+
+// Named input actions ("killer", "pause", ...) that keys and controller buttons are bound to; see
+// GameInput. Heard in the same order as keys: the node drawn on top first.
+class EventListenerAction : public EventListener {
+public:
+    static EventListenerAction* create();
+    std::function<void(const std::string&, Event*)> onAction;
+
+private:
+    EventListenerAction() : EventListener(Type::Action) {}
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "base/Ref.h"
 #include "base/Types.h"
 
@@ -28,7 +30,7 @@ private:
 
 class Event {
 public:
-    enum class Type { Touch, Keyboard };
+    enum class Type { Touch, Keyboard, Action };
     explicit Event(Type t) : _type(t) {}
     Type getType() const { return _type; }
     void stopPropagation() { _stopped = true; }
@@ -41,6 +43,14 @@ private:
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
-enum class KeyCode { Unknown, Back, Menu, Enter, Space, Left, Right, Up, Down, P };
+// Keys the engine hears. Escape and Backspace reach keyboard listeners as Back (the device back key);
+// the input layer sees them as themselves, so they can also be bound to actions. New keys go before W,
+// which stays last (GameInput keeps the held keys as bits of one word).
+enum class KeyCode { Unknown, Back, Menu, Enter, Space, Left, Right, Up, Down, P, Escape, Backspace, A, D, K, L, S, W };
+
+// Lower-case names ("left", "space", "escape", "k"), as input scripts write them; "" for Unknown.
+const char* keyCodeName(KeyCode key);
+// KeyCode::Unknown for a name no key has.
+KeyCode keyCodeFromName(const std::string& name);
 
 }  // namespace engine

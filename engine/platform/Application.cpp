@@ -36,6 +36,14 @@ int Application::run(const LaunchOptions& options)
         SDL_free(base);
     }
     if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
+    _script.clear();
+    if (!options.inputScript.empty()) {
+        std::string error;
+        if (!InputScript::load(options.inputScript, _script, error)) {
+            ENGINE_LOG("input script %s: %s", options.inputScript.c_str(), error.c_str());
+            return 2;
+        }
+    }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     AudioEngine::getInstance()->init(options.headless);
     initGLContextAttrs();
@@ -48,22 +56,9 @@ int Application::run(const LaunchOptions& options)
 
 int Application::runHeadless()
 {
-    HeadlessRunner runner(true);
+    HeadlessRunner runner(true, _options.width > 0 ? _options.width : 480, _options.height > 0 ? _options.height : 800);
     if (!runner.getView()) return 1;
-    if (!_options.inputScript.empty()) {
-        std::string text = FileUtils::getInstance()->getStringFromFile(_options.inputScript);
-        std::vector<HeadlessRunner::ScriptEvent> events;
-        std::string error;
-        if (text.empty() && !FileUtils::getInstance()->isFileExist(_options.inputScript)) {
-            ENGINE_LOG("input script %s cannot be read", _options.inputScript.c_str());
-            return 2;
-        }
-        if (!HeadlessRunner::parseScript(text, events, error)) {
-            ENGINE_LOG("input script %s: %s", _options.inputScript.c_str(), error.c_str());
-            return 2;
-        }
-        runner.setScript(std::move(events));
-    }
+    runner.setScript(_script);
     if (!applicationDidFinishLaunching()) return 1;
     Director* director = Director::getInstance();
     long frames = _options.frames;
@@ -81,6 +76,8 @@ int Application::runDesktop()
         ENGINE_LOG("Application: the game created no view");
         return 1;
     }
+    InputScript script;
+    script.setEvents(_script);
     const double step = director->getAnimationInterval();
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -108,6 +105,7 @@ int Application::runDesktop()
         // Catch up a few steps at most; after a long stall, drop the backlog rather than race.
         int stepsNow = 0;
         while (pending >= step && stepsNow < 4) {
+            script.injectDue(static_cast<unsigned long>(steps));
             director->stepLogic(static_cast<float>(step));
             pending -= step;
             ++stepsNow;
@@ -117,11 +115,13 @@ int Application::runDesktop()
         director->render();
         if (stepsNow == 0) SDL_Delay(1);
     }
+    int status = 0;
     if (!_options.screenshot.empty()) {
         director->render(false);
-        view->saveFrame(_options.screenshot);
+        if (!view->saveFrame(_options.screenshot)) status = 1;
     }
-    return 0;
+    view->end();
+    return status;
 }
 
 }  // namespace engine

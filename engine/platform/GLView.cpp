@@ -18,11 +18,38 @@ void GLView::setDesignResolutionSize(float width, float height)
     if (_renderer) _renderer->setDesignSize(_design);
 }
 
+void GLView::attachRenderer(std::unique_ptr<Renderer> renderer)
+{
+    _renderer = std::move(renderer);
+    _renderer->setDesignSize(_design);
+    _renderer->setKeepAspect(_policy == ResolutionPolicy::ShowAll);
+}
+
+void GLView::setResolutionPolicy(ResolutionPolicy policy)
+{
+    _policy = policy;
+    if (_renderer) _renderer->setKeepAspect(policy == ResolutionPolicy::ShowAll);
+}
+
+Rect GLView::getViewportRect() const
+{
+    SDL_Rect r = Renderer::viewportFor(_design, getFrameSize(), _policy == ResolutionPolicy::ShowAll);
+    return Rect(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h));
+}
+
 Vec2 GLView::frameToDesign(float px, float py) const
 {
-    Size frame = getFrameSize();
-    if (frame.width <= 0 || frame.height <= 0) return Vec2(px, py);
-    return Vec2(px * _design.width / frame.width, _design.height - py * _design.height / frame.height);
+    Rect vp = getViewportRect();
+    if (vp.size.width <= 0 || vp.size.height <= 0) return Vec2(px, py);
+    return Vec2((px - vp.origin.x) * _design.width / vp.size.width,
+                _design.height - (py - vp.origin.y) * _design.height / vp.size.height);
+}
+
+Vec2 GLView::designToFrame(const Vec2& p) const
+{
+    Rect vp = getViewportRect();
+    return Vec2(vp.origin.x + p.x * vp.size.width / _design.width,
+                vp.origin.y + (_design.height - p.y) * vp.size.height / _design.height);
 }
 
 bool GLView::saveFrame(const std::string& path) const
@@ -64,8 +91,7 @@ bool GLViewHeadless::init(int width, int height)
         ENGINE_LOG("GLViewHeadless: cannot create the software renderer: %s", SDL_GetError());
         return false;
     }
-    _renderer = std::make_unique<Renderer>(sdl);
-    _renderer->setDesignSize(_design);
+    attachRenderer(std::make_unique<Renderer>(sdl));
     return true;
 }
 

@@ -30,8 +30,24 @@ public:
     // Writes the last presented frame as PNG.
     bool saveFrame(const std::string& path) const;
 
-    // Converts a position in the frame (pixels, y down) to design points (y up).
+    // Show-all (the default) scales the design area evenly to fit the frame and centres it, with a dark
+    // frame around it; exact fit stretches each axis on its own, which suits only a screen of the
+    // design area's shape.
+    enum class ResolutionPolicy { ShowAll, ExactFit };
+    void setResolutionPolicy(ResolutionPolicy policy);
+    ResolutionPolicy getResolutionPolicy() const { return _policy; }
+    // Where the design area lies in the frame (pixels, y down).
+    Rect getViewportRect() const;
+    // Converts a position in the frame (pixels, y down) to design points (y up) and back, through the
+    // same viewport the picture is drawn in: a point on the frame around it lies outside the design area.
     Vec2 frameToDesign(float px, float py) const;
+    Vec2 designToFrame(const Vec2& p) const;
+
+    // The pointer's arrow (views without one only keep the wish). Hidden while a level plays.
+    virtual void setCursorVisible(bool visible) { _cursorVisible = visible; }
+    bool isCursorVisible() const { return _cursorVisible; }
+    // The frame loop has ended: a view keeps what should outlive the run (the desktop window its place).
+    virtual void end() {}
 
 protected:
     GLView();
@@ -39,7 +55,12 @@ public:
     ~GLView() override;
 
 protected:
+    // Subclasses call this once their renderer exists.
+    void attachRenderer(std::unique_ptr<Renderer> renderer);
+
     Size _design{480, 800};
+    ResolutionPolicy _policy = ResolutionPolicy::ShowAll;
+    bool _cursorVisible = true;
     std::unique_ptr<Renderer> _renderer;
 };
 

@@ -2,13 +2,10 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <sstream>
-
 #include "base/Log.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
+#include "core/GameInput.h"
 #include "platform/BackgroundWork.h"
 #include "platform/GLView.h"
 
@@ -29,20 +26,11 @@ HeadlessRunner::~HeadlessRunner()
     if (_view && d->getOpenGLView() == _view.get()) d->setOpenGLView(nullptr);
 }
 
-void HeadlessRunner::injectDue()
-{
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    while (_scriptPos < _script.size() && _script[_scriptPos].frame <= _frame) {
-        const ScriptEvent& e = _script[_scriptPos++];
-        dispatcher->handleTouch(e.phase, 0, e.location);
-    }
-}
-
 void HeadlessRunner::step(int frames)
 {
     Director* d = Director::getInstance();
     for (int i = 0; i < frames && !d->isEnding(); ++i) {
-        injectDue();
+        _script.injectDue(_frame);
         if (d->isAnimating()) d->stepLogic(kFrameTime);
         // Loads handed out this frame are done before the next one starts, whatever the machine.
         if (_waitForBackground) BackgroundWork::waitIdle();
@@ -72,53 +60,7 @@ void HeadlessRunner::tap(const Vec2& p, int id)
     touchUp(p, id);
 }
 
-void HeadlessRunner::key(KeyCode code, bool pressed)
-{
-    Director::getInstance()->getEventDispatcher()->handleKey(code, pressed);
-}
-
-bool HeadlessRunner::parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error)
-{
-    out.clear();
-    std::istringstream in(text);
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        std::size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        unsigned long frame = 0;
-        char kind[16] = {0};
-        float x = 0, y = 0;
-        char extra = 0;
-        if (std::sscanf(line.c_str(), " %lu %15s %f %f %c", &frame, kind, &x, &y, &extra) != 4) {
-            error = "line " + std::to_string(lineNo) + ": expected \"frame down|move|up x y\"";
-            return false;
-        }
-        std::string k = kind;
-        TouchPhase phase;
-        if (k == "down")
-            phase = TouchPhase::Began;
-        else if (k == "move")
-            phase = TouchPhase::Moved;
-        else if (k == "up")
-            phase = TouchPhase::Ended;
-        else {
-            error = "line " + std::to_string(lineNo) + ": unknown event \"" + k + "\"";
-            return false;
-        }
-        out.push_back(ScriptEvent{frame, phase, Vec2(x, y)});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
-    return true;
-}
-
-void HeadlessRunner::setScript(std::vector<ScriptEvent> events)
-{
-    _script = std::move(events);
-    _scriptPos = 0;
-}
+void HeadlessRunner::key(KeyCode code, bool pressed) { Director::getInstance()->getGameInput()->keyChanged(code, pressed); }
 
 void HeadlessRunner::render() { Director::getInstance()->render(); }
 
@@ -126,9 +68,8 @@ Color4B HeadlessRunner::pixelAt(const Vec2& p) const
 {
     if (!_view || !_view->getSurface()) return Color4B(0, 0, 0, 0);
     SDL_Surface* s = _view->getSurface();
-    Size design = _view->getDesignResolutionSize();
-    int px = static_cast<int>(p.x * s->w / design.width);
-    int py = static_cast<int>((design.height - p.y) * s->h / design.height);
+    Vec2 f = _view->designToFrame(p);
+    int px = static_cast<int>(f.x), py = static_cast<int>(f.y);
     if (px < 0 || py < 0 || px >= s->w || py >= s->h) return Color4B(0, 0, 0, 0);
     auto* row = static_cast<const uint8_t*>(s->pixels) + py * s->pitch;
     uint32_t v = reinterpret_cast<const uint32_t*>(row)[px];

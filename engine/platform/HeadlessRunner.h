@@ -7,6 +7,7 @@
 #include "base/RefPtr.h"
 #include "base/Types.h"
 #include "core/Touch.h"
+#include "platform/InputScript.h"
 
 namespace engine {
 
@@ -16,12 +17,6 @@ class GLViewHeadless;
 // coordinates, frames rendered on demand into memory. Tests, benchmarks and --headless use it.
 class HeadlessRunner {
 public:
-    struct ScriptEvent {
-        unsigned long frame;
-        TouchPhase phase;
-        Vec2 location;
-    };
-
     // With `render`, a software-rendered view of width x height pixels is attached.
     explicit HeadlessRunner(bool render = true, int width = 480, int height = 800);
     ~HeadlessRunner();
@@ -43,24 +38,22 @@ public:
     void touchUp(const Vec2& p, int id = 0);
     // Down and up at one point, no step between.
     void tap(const Vec2& p, int id = 0);
+    // A key as the keyboard gives it: through GameInput, so it also steers and raises actions.
     void key(KeyCode code, bool pressed);
 
-    // Lines "frame down|move|up x y"; '#' starts a comment. False with `error` set on a bad line.
-    static bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
-    void setScript(std::vector<ScriptEvent> events);
+    // Scripted input, injected before the step of its frame.
+    void setScript(std::vector<InputScript::Event> events) { _script.setEvents(std::move(events)); }
 
     // Renders the running scene now.
     void render();
     GLViewHeadless* getView() const { return _view.get(); }
-    // Colour of the last rendered frame at a design point (y up).
+    // Colour of the last rendered frame at a design point (y up), through the view's letterbox.
     Color4B pixelAt(const Vec2& designPoint) const;
     bool saveScreenshot(const std::string& path);
 
 private:
-    void injectDue();
     RefPtr<GLViewHeadless> _view;
-    std::vector<ScriptEvent> _script;
-    std::size_t _scriptPos = 0;
+    InputScript _script;
     unsigned long _frame = 0;
     bool _renderEachFrame = false;
     bool _waitForBackground = true;

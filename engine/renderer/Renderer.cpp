@@ -65,12 +65,30 @@ void Renderer::setDesignSize(const Size& design)
     updateOutputSize();
 }
 
+void Renderer::setKeepAspect(bool on)
+{
+    _keepAspect = on;
+    updateOutputSize();
+}
+
+SDL_Rect Renderer::viewportFor(const Size& design, const Size& output, bool keepAspect)
+{
+    int ow = static_cast<int>(output.width), oh = static_cast<int>(output.height);
+    if (!keepAspect || design.width <= 0 || design.height <= 0) return SDL_Rect{0, 0, ow, oh};
+    float scale = std::min(output.width / design.width, output.height / design.height);
+    int w = std::max(1, static_cast<int>(std::lround(design.width * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(design.height * scale)));
+    return SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
 void Renderer::updateOutputSize()
 {
     int w = static_cast<int>(_design.width), h = static_cast<int>(_design.height);
     if (_sdl) SDL_GetRendererOutputSize(_sdl, &w, &h);
     _outputSize = Size(static_cast<float>(w), static_cast<float>(h));
-    Pass main{0, 0, 0, nullptr, viewFor(_design, _outputSize), _outputSize, true, _clearColor};
+    _viewport = viewportFor(_design, _outputSize, _keepAspect);
+    Size area(static_cast<float>(_viewport.w), static_cast<float>(_viewport.h));
+    Pass main{0, 0, 0, nullptr, viewFor(_design, area), area, true, _clearColor};
     if (_passes.empty())
         _passes.push_back(main);
     else
@@ -205,17 +223,40 @@ void Renderer::drawBatch(Texture2D* texture, BlendMode blend, const int* indices
     _stats.vertices += count;
 }
 
+void Renderer::clearOutput(const Pass& pass)
+{
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    if (pass.target) {
+        if (!pass.clear) return;
+        SDL_SetRenderDrawColor(_sdl, pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
+        SDL_RenderClear(_sdl);
+        return;
+    }
+    // The output: drawing happens in the design area's viewport. Clearing ignores the viewport, so the
+    // frame is the clear and the design area is filled on top of it.
+    bool framed = _viewport.w < _outputSize.width || _viewport.h < _outputSize.height;
+    SDL_RenderSetViewport(_sdl, nullptr);
+    if (pass.clear || framed) {
+        const Color4B& c = framed ? _frameColor : pass.clearColor;
+        SDL_SetRenderDrawColor(_sdl, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(_sdl);
+    }
+    SDL_RenderSetViewport(_sdl, &_viewport);
+    if (pass.clear && framed) {
+        SDL_Rect area{0, 0, _viewport.w, _viewport.h};
+        SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_sdl, pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
+        SDL_RenderFillRect(_sdl, &area);
+    }
+}
+
 void Renderer::execute(const Pass& pass)
 {
     if (_sdl) {
         SDL_Texture* target = pass.target ? pass.target->getSDLTexture() : nullptr;
         if (pass.target && !target) return;
         SDL_SetRenderTarget(_sdl, target);
-        if (pass.clear) {
-            SDL_SetRenderDrawColor(_sdl, pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
-            SDL_RenderSetClipRect(_sdl, nullptr);
-            SDL_RenderClear(_sdl);
-        }
+        clearOutput(pass);
     }
     std::size_t begin = pass.commandStart, end = _commands.size();
     _stats.commands += static_cast<int>(end - begin);

@@ -31,6 +31,14 @@ public:
     void setDesignSize(const Size& design);
     void updateOutputSize();
     Size getOutputSize() const { return _outputSize; }
+    // Keeping the aspect, the design area is scaled evenly to fit the output and centred, and the rest
+    // of the output is drawn in the frame colour (a letterbox); otherwise each axis is stretched.
+    void setKeepAspect(bool on);
+    bool isKeepingAspect() const { return _keepAspect; }
+    void setFrameColor(const Color4B& c) { _frameColor = c; }
+    // Where the design area lies in the output, in pixels (y down).
+    SDL_Rect getViewport() const { return _viewport; }
+    static SDL_Rect viewportFor(const Size& design, const Size& output, bool keepAspect);
     // Pixel size of the target being recorded (the output, or a render texture).
     Size getTargetSize() const { return _passes.back().size; }
     bool supportsCustomBlend() const { return _customBlend; }
@@ -106,13 +114,17 @@ private:
     };
 
     void execute(const Pass& pass);
+    void clearOutput(const Pass& pass);
     void drawBatch(Texture2D* texture, BlendMode blend, const int* indices, int count);
     void applyClip();
 
     SDL_Renderer* _sdl;
     Size _design{480, 800};
     Size _outputSize{480, 800};
+    SDL_Rect _viewport{0, 0, 480, 800};
+    bool _keepAspect = false;
     Color4B _clearColor{0, 0, 0, 255};
+    Color4B _frameColor{14, 16, 26, 255};
     std::vector<Pass> _passes;
     std::vector<Command> _commands;
     std::vector<SDL_Vertex> _vertices;

@@ -260,6 +260,9 @@ protected:
         write("armatures/A/A.json", skeleton("wing"));
         write("db/00-schema.sql", "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);\n");
         write("db/10-rows.sql", "INSERT INTO t VALUES (1, 'one');\nINSERT INTO t VALUES (2, 'two');\n");
+        // Red left half, blue right half: a scaled icon must show both, edge to edge.
+        write("icons/app.svg", svg(40, 40, "<rect width='20' height='40' fill='#f00'/><rect x='20' width='20' "
+                                           "height='40' fill='#00f'/>"));
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -321,6 +324,14 @@ TEST_F(AssetgenRun, MakesEveryKindThenSkipsWhatIsUpToDate)
     const Picture bg = loadPicture(out() / "img/t/bg.jpg");
     EXPECT_EQ(bg.w, 48);
     EXPECT_EQ(bg.h, 80);
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string dim = std::to_string(size);
+        const Picture icon = loadPicture(out() / ("icons/hicolor/" + dim + "x" + dim + "/apps/app.png"));
+        ASSERT_EQ(icon.w, size) << log;
+        ASSERT_EQ(icon.h, size);
+        EXPECT_EQ(icon.px(0, size - 1)[0], 255) << size;  // red at the bottom left corner
+        EXPECT_EQ(icon.px(size - 1, 0)[2], 255) << size;  // blue at the top right corner
+    }
     const std::string firstSheet = assetgen::readFile(out() / "img/t/s.png");
 
     ASSERT_EQ(run(log), 0) << log;

@@ -137,6 +137,7 @@ public:
         particles();
         database();
         sounds();
+        icons();
     }
 
 private:
@@ -403,6 +404,31 @@ private:
         if (claim(job))
             plan_.jobs.push_back(std::move(job));
         ignoreOthers(root, {".sql"});
+    }
+
+    // One drawing, every size of the freedesktop hicolor theme, laid out as the theme is installed.
+    void icons()
+    {
+        static const int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+        const fs::path root = o_.assets / "icons";
+        for (const fs::path& svg : listFiles(root, ".svg", false)) {
+            Job job;
+            job.kind = "icon";
+            job.source = svg.string();
+            job.inputs = {svg};
+            const std::string name = svg.stem().string();
+            for (int size : kSizes) {
+                const std::string dim = std::to_string(size);
+                job.outputs.push_back("icons/hicolor/" + dim + "x" + dim + "/apps/" + name + ".png");
+            }
+            job.make = [svg, outputs = job.outputs](Stage& stage) {
+                for (std::size_t i = 0; i < std::size(kSizes); ++i)
+                    writeFile(stage.file(outputs[i]), encodePng(rasteriseSvg(svg, kSizes[i], kSizes[i])));
+            };
+            if (claim(job))
+                plan_.jobs.push_back(std::move(job));
+        }
+        ignoreOthers(root, {".svg"});
     }
 
     void sounds()

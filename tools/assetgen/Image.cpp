@@ -40,7 +40,9 @@ bool viewBoxSize(RsvgHandle* handle, double& w, double& h)
 
 }  // namespace
 
-Image rasteriseSvg(const fs::path& file)
+Image rasteriseSvg(const fs::path& file) { return rasteriseSvg(file, 0, 0); }
+
+Image rasteriseSvg(const fs::path& file, int width, int height)
 {
     GErrorGuard err;
     RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &err.error);
@@ -52,6 +54,10 @@ Image rasteriseSvg(const fs::path& file)
     if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h) && !viewBoxSize(handle, w, h)) {
         g_object_unref(handle);
         throw Error(file.string(), "SVG has neither width/height nor a viewBox");
+    }
+    if (width > 0 && height > 0) {
+        w = width;
+        h = height;
     }
     const int iw = static_cast<int>(std::ceil(w - 1e-6));
     const int ih = static_cast<int>(std::ceil(h - 1e-6));

@@ -29,6 +29,8 @@ struct Rect {
 // Renders the SVG at its own width and height (1 px = 1 design point). Throws Error on a file
 // that does not parse or has no usable size.
 Image rasteriseSvg(const fs::path& file);
+// Renders the whole SVG scaled to width x height (icons drawn once, made in many sizes).
+Image rasteriseSvg(const fs::path& file, int width, int height);
 
 // The smallest rectangle holding every pixel with non-zero alpha; {0,0,0,0} for a blank image.
 Rect opaqueBounds(const Image& img);

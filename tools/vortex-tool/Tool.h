@@ -6,7 +6,7 @@
 // Shared set-up of the vortex-tool commands.
 
 struct ToolOptions {
-    std::string resDir = ".";           // --res-dir: the resource root; its "res" folder is searched too
+    std::string resDir;                 // --res-dir: the resource root; its "res" folder is searched too
     std::vector<std::string> args;      // the command's own arguments
 };
 

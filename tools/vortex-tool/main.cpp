@@ -3,6 +3,7 @@
 #include "Tool.h"
 
 #include "Common/DbHelper.h"
+#include "GameResources.h"
 #include "config/GlobalData.h"
 #include "platform/FileUtils.h"
 
@@ -22,7 +23,10 @@ void usage(FILE* out)
                  "  save encode JSONFILE OUT    write a save file from JSON text (enciphered when OUT ends in .bin)\n"
                  "  check                       audit res/: every asset the database and the code name must exist\n"
                  "  analytics FILE              summarise an analytics file (analytics.jsonl in the data folder)\n"
-                 "--res-dir DIR is the resource root (the build folder); assets are found in DIR and DIR/res.\n");
+                 "  --res-dir DIR               the resource root (a folder holding res/); default: the build folder\n"
+                 "                              beside the program, or the installed resources\n"
+                 "  --version                   print the version and exit\n"
+                 "  --help                      print this help and exit\n");
 }
 
 }  // namespace
@@ -95,6 +99,9 @@ int main(int argc, char** argv)
             options.resDir = argv[++i];
         } else if (arg.rfind("--res-dir=", 0) == 0) {
             options.resDir = arg.substr(10);
+        } else if (arg == "--version") {
+            std::printf("vortex-tool %s\n", VORTEX_VERSION);
+            return 0;
         } else if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
@@ -106,9 +113,17 @@ int main(int argc, char** argv)
         usage(stderr);
         return 2;
     }
+    const std::string& command = words[0];
+    // Save and analytics files need no resources; the other commands read them.
+    std::string error;
+    std::string root = GameResources::locate(options.resDir, error);
+    if (root.empty() && command != "save" && command != "analytics") {
+        std::fprintf(stderr, "vortex-tool: %s\n", error.c_str());
+        return 2;
+    }
+    options.resDir = root.empty() ? "." : root;
     setUpResources(options.resDir);
 
-    const std::string& command = words[0];
     std::string sub = words.size() > 1 ? words[1] : "";
     if (command == "config" && sub == "dump" && words.size() == 2) return runConfigDump(options);
     if (command == "save" && sub == "decode" && words.size() == 3) {

@@ -1,0 +1,3 @@
+#include "planes/Aircraft.h"
+
+Aircraft::Aircraft() = default;

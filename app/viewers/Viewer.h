@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+struct LaunchOptions;
+}  // namespace engine
+
+// The designers' viewers: `vortex --weapon ID` and the like show one piece of the game's data on
+// its own. Each builds its scene once the game's data is loaded.
+struct Viewer {
+    const char* flag;   // "--weapon"
+    const char* usage;  // one line of the help text
+    // The scene for `id`; null with `error` set when the id names nothing it can show.
+    engine::Scene* (*scene)(int id, std::string& error);
+};
+
+// Every viewer, in the order of the help text.
+std::vector<const Viewer*> allViewers();
+// The viewer a command-line flag names, or null.
+const Viewer* findViewer(const std::string& flag);
+// The viewers' lines of the help text.
+std::string viewerUsage();
+// What the loading screen loads over several frames, at once: the configuration, the progress (read
+// only), the sprite sheets and the armatures. False with `error` set when the configuration fails.
+bool loadViewerData(std::string& error);
+// Loads the game's data as above, then runs the viewer's scene. Exit status 2 when the configuration cannot be loaded or the id is unknown.
+int runViewer(const Viewer& viewer, int id, const engine::LaunchOptions& options);
+
+// The scene factories, one file each.
+engine::Scene* weaponViewerScene(int id, std::string& error);
