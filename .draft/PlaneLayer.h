@@ -43,7 +43,7 @@ public:
     void update(float dt) override;
     bool init() override;
     virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    virtual void destoryPlane(Aircraft* plane);
+    void destoryPlane(Aircraft* plane) override;
     virtual void doDestoryPlane(Aircraft* plane);
 
     bool preload();
@@ -79,7 +79,7 @@ public:
     void doRemoveBullet(BulletGroup* group);
     // A pooled explosion sized to a plane of `size` (scale 1 for 64 x 64).
     void addBlast(const engine::Size& size, const engine::Vec2& position, const std::vector<std::string>& frames,
-                  float dura);
+                  float dura) override;
     void removeBlast(engine::Node* sprite);
     void setOtherSidePlane();
     void notifyHp(int hp);
