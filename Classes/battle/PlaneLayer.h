@@ -82,13 +82,13 @@ public:
                   float dura) override;
     void removeBlast(engine::Node* sprite);
     void setOtherSidePlane();
-    void notifyHp(int hp);
+    void notifyHp(int hp) override;
     PlayerPlane* getPlayer() const;
     void playerWin(float);
     void playerLose(float);
 
     // Accessors for the display, the game layer and tests.
-    std::vector<IHpListener*>& getHpListeners() { return hpListeners; }
+    std::vector<IHpListener*>& getHpListeners() override { return hpListeners; }
     std::vector<IBossHpListener*>& getBossHpListeners() { return bossHpListeners; }
     PlaneList& getKillerPlanes() { return killerPlanes; }
     const engine::Vector<BulletGroup*>& getMyBullets() const { return myBullets; }
