@@ -25,6 +25,7 @@ const Viewer kViewers[] = {
                  "                Left/Right step through the weapons, Escape quits", &weaponViewerScene},
     {"--track", "--track ID    every enemy type flying one track in turn; Left/Right change the track,\n"
                 "                Escape quits", &trackViewerScene},
+    {"--level", "--level ID    plays level ID from its Ready-Go, the mouse as the finger", &levelScene},
     {"--boss", "--boss ID     one boss entering, fighting through its phases and dying, again and again;\n"
                "                the player's plane under the mouse (each hit takes at least 1/150 of the\n"
                "                boss), Space outlines colliders, Left/Right step through the bosses", &bossViewerScene},

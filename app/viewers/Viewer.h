@@ -56,5 +56,6 @@ void playPlaneBlast(engine::Node* parent, const engine::Size& size, const engine
 
 // The scene factories, one file each.
 engine::Scene* weaponViewerScene(int id, std::string& error);
+engine::Scene* levelScene(int id, std::string& error);
 engine::Scene* trackViewerScene(int id, std::string& error);
 engine::Scene* bossViewerScene(int id, std::string& error);
