@@ -1,6 +1,7 @@
 #include "battle/RewardDrop.h"
 
 #include "Common/Utils.h"
+#include "battle/LevelBook.h"
 #include "battle/Reward.h"
 #include "battle/RewardCreator.h"
 #include "config/GlobalData.h"
@@ -21,12 +22,6 @@ constexpr int kMostPlayerUpgrades = 10;
 bool isStockType(const std::string& type) { return type == "KILLER" || type == "SHIELD"; }
 
 }  // namespace
-
-int coinTotal(int money, float crystalRatio)
-{
-    float product = static_cast<float>(money) * (1.0f + crystalRatio);
-    return static_cast<int>(static_cast<double>(product) + 0.5);
-}
 
 std::vector<int> coinValues(int total)
 {
@@ -61,6 +56,15 @@ void launch(Node* layer, Reward* reward, const Vec2& at, const Size& wreckSize)
     reward->fly(wreckSize);
 }
 
+bool dropCoin(Node* layer, PlaneList* targets, const Vec2& at, int value, const Size& wreckSize)
+{
+    auto* coin = dynamic_cast<RewardMoney*>(RewardCreator::create(layer, targets, "MONEY"));
+    if (!coin) return false;
+    coin->setMoney(value);
+    launch(layer, coin, at, wreckSize);
+    return true;
+}
+
 int dropFromEnemy(Node* layer, PlaneList* targets, EnemyPlane* enemy)
 {
     if (!enemy) return 0;
@@ -69,13 +73,8 @@ int dropFromEnemy(Node* layer, PlaneList* targets, EnemyPlane* enemy)
     Size wreck = enemy->getBodySize();
     Vec2 at = enemy->getPosition();
 
-    int total = coinTotal(entry.money, g->getValueToFloat("reinforce_value_crystal_ratio", 0));
-    for (int value : coinValues(total)) {
-        auto* coin = dynamic_cast<RewardMoney*>(RewardCreator::create(layer, targets, "MONEY"));
-        if (!coin) continue;
-        coin->setMoney(value);
-        launch(layer, coin, at, wreck);
-    }
+    int total = LevelBook::coinTotal(entry.money, g->getValueToFloat("reinforce_value_crystal_ratio", 0));
+    for (int value : coinValues(total)) dropCoin(layer, targets, at, value, wreck);
 
     const TRewardData* drop =
         chooseDrop(entry.rewards, g->getValueToInt("level", 1), g->getValueToInt("finish_level", 0));

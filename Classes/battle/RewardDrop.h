@@ -18,10 +18,6 @@ class Reward;
 // z-order, at the wreck's position, and flies with the wreck's body size.
 namespace RewardDrop {
 
-// The money an enemy's entry carries with the crystal reinforcement: money x (1 + ratio) in float,
-// then + 0.5 in double, truncated.
-int coinTotal(int money, float crystalRatio);
-
 // The coins `total` is paid in: as many 10s as fit, then one coin of the rest.
 std::vector<int> coinValues(int total);
 
@@ -33,7 +29,11 @@ const TRewardData* chooseDrop(const std::vector<TRewardGroupData*>& list, int le
 // Puts a new pick-up on `layer` at `at` and starts its flight.
 void launch(engine::Node* layer, Reward* reward, const engine::Vec2& at, const engine::Size& wreckSize);
 
-// The coins and the drop of a dead enemy (its entry's money and drop list); the coin total.
+// One coin worth `value` at `at`; false when no coin could be made.
+bool dropCoin(engine::Node* layer, PlaneList* targets, const engine::Vec2& at, int value, const engine::Size& wreckSize);
+
+// The coins and the drop of a dead enemy (its entry's money with the crystal reinforcement, and its
+// drop list); the coin total.
 int dropFromEnemy(engine::Node* layer, PlaneList* targets, EnemyPlane* enemy);
 
 // The player's plane died: as many weapon upgrades as its grade (1 to 10) and a shield. False for null.
