@@ -14,6 +14,7 @@
 #include "Common/DebugLayer.h"
 #include "Common/HpBar.h"
 #include "Viewer.h"
+#include "ViewerBattleLayer.h"
 #include "base/Macros.h"
 #include "battle/Reward.h"
 #include "battle/RewardDrop.h"
@@ -49,19 +50,11 @@ const TLevelEnemyData* entryOf(int bossId)
     return nullptr;
 }
 
-class BossViewerLayer : public Layer, public IBattleLayer, public IBossHpListener {
-public:
-    static BossViewerLayer* create(const TBossData* boss, std::string& error)
-    {
-        auto* layer = new BossViewerLayer;
-        if (!layer->init(boss, error)) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
+// Only the player's weapons fire up the screen, only the boss's down it.
+bool firesUp(const BulletGroup* g) { return g->getData().angle > 0 && g->getData().angle < 180; }
 
+class BossViewerLayer : public ViewerBattleLayer, public IBossHpListener {
+public:
     bool init(const TBossData* boss, std::string& error)
     {
         if (!Layer::init()) return false;
@@ -128,13 +121,7 @@ public:
 
     void update(float dt) override
     {
-        for (Aircraft* plane : leaving) takeOut(plane);
-        leaving.clear();
-        for (BulletGroup* gone : spentWeapons) {
-            myWeapons.eraseObject(gone);
-            enemyWeapons.eraseObject(gone);
-        }
-        spentWeapons.clear();
+        takeOutQueued();
 
         clock += dt;
         if (boss && !boss->getParent()) boss = nullptr;
@@ -155,32 +142,6 @@ public:
     }
 
     // IBattleLayer
-    void addBullet(BulletGroup* group) override
-    {
-        Aircraft* owner = group ? group->getOwner() : nullptr;
-        if (!owner) return;
-        if (owner == boss)
-            enemyWeapons.pushBack(group);
-        else
-            myWeapons.pushBack(group);
-    }
-    void removeBullet(BulletGroup* group) override { spentWeapons.push_back(group); }
-    void addBlast(const Vec2& position, const std::vector<std::string>& frames, float dura) override
-    {
-        playFramesOnce(this, position, frames, dura > 0 ? dura : 0.05f);
-    }
-    void addBlast(const Size& size, const Vec2& position, const std::vector<std::string>& frames, float dura) override
-    {
-        playPlaneBlast(this, size, position, frames, dura);
-    }
-    void destoryPlane(Aircraft* plane) override
-    {
-        if (std::find(leaving.begin(), leaving.end(), plane) == leaving.end()) leaving.push_back(plane);
-    }
-    void notifyHp(int) override {}
-    std::vector<IHpListener*>& getHpListeners() override { return hpListeners; }
-    PlaneList& getMyPlanes() override { return myPlanes; }
-    PlaneList& getEnemyPlanes() override { return enemyPlanes; }
     void bossReady() override
     {
         if (player && !player->isShooting()) player->startShoot();
@@ -226,13 +187,14 @@ private:
         return true;
     }
 
-    // The player's bullets against the boss, the boss's against the player's plane (which only
-    // makes them burst): the game's own pass comes with the battle layer.
+    // The player's bullets against the boss, with the viewer's floor on a hit's damage, and the
+    // boss's against the player's plane, which only makes them burst.
     void hitPass()
     {
         if (boss && boss->isAlive() && !boss->isNoDie()) {
             int least = (boss->data.maxHp + kHitsToKill - 1) / kHitsToKill;
-            for (BulletGroup* g : myWeapons) {
+            for (BulletGroup* g : weapons) {
+                if (!firesUp(g)) continue;
                 for (GameObject* o : g->getObjects()) {
                     if (!o->isVisible() || !boss->isCollsion(o->getBodyBox())) continue;
                     g->blast(static_cast<Bullet*>(o));
@@ -247,9 +209,11 @@ private:
             }
         }
         if (!player) return;
-        for (BulletGroup* g : enemyWeapons)
+        for (BulletGroup* g : weapons) {
+            if (firesUp(g)) continue;
             for (GameObject* o : g->getObjects())
                 if (o->isVisible() && player->isCollsion(o->getBodyBox())) g->blast(static_cast<Bullet*>(o));
+        }
     }
 
     void showCaption()
@@ -268,17 +232,11 @@ private:
         caption->setString(text);
     }
 
-    void takeOut(Aircraft* plane)
+    void planeLeaving(Aircraft* plane) override
     {
-        RefPtr<Aircraft> keep(plane);
-        for (BulletGroup* w : myWeapons) w->nodifyTargetRemove(plane);
-        myPlanes.eraseObject(plane);
-        enemyPlanes.eraseObject(plane);
-        if (plane == boss) {
-            boss = nullptr;
-            nextEntry = clock + kRoundPause;
-        }
-        plane->removeFromParentAndCleanup(true);
+        if (plane != boss) return;
+        boss = nullptr;
+        nextEntry = clock + kRoundPause;
     }
 
     bool onTouchBegan(Touch* touch, Event*)
@@ -297,12 +255,8 @@ private:
                 overlay->end();
             }
         } else if (key == KeyCode::Left || key == KeyCode::Right) {
-            const int id = neighbourId(GlobalData::getInstance()->bossList, bossId, key == KeyCode::Left ? -1 : 1);
-            std::string error;
-            if (Scene* scene = bossViewerScene(id, error))
-                Director::getInstance()->replaceScene(scene);
-            else
-                std::fprintf(stderr, "vortex --boss %d: %s\n", id, error.c_str());
+            showInstead(&bossViewerScene, "--boss",
+                        neighbourId(GlobalData::getInstance()->bossList, bossId, key == KeyCode::Left ? -1 : 1));
         } else if (key == KeyCode::Back) {
             Director::getInstance()->end();
         }
@@ -322,13 +276,6 @@ private:
     HpBar* bar = nullptr;
     DebugLayer* overlay = nullptr;
     bool outlines = false;
-    PlaneList myPlanes;
-    PlaneList enemyPlanes;
-    Vector<BulletGroup*> myWeapons;
-    Vector<BulletGroup*> enemyWeapons;
-    std::vector<BulletGroup*> spentWeapons;
-    std::vector<Aircraft*> leaving;
-    std::vector<IHpListener*> hpListeners;
 };
 
 }  // namespace
@@ -340,7 +287,7 @@ Scene* bossViewerScene(int id, std::string& error)
         error = "no boss has this id in the configuration (table BOSS)";
         return nullptr;
     }
-    BossViewerLayer* layer = BossViewerLayer::create(boss, error);
+    auto* layer = ViewerBattleLayer::make<BossViewerLayer>(error, boss);
     if (!layer) return nullptr;
     Scene* scene = Scene::create();
     scene->addChild(layer);
