@@ -7,10 +7,12 @@
 #include "battle/GameScene.h"
 #include "battle/PlaneLayer.h"
 #include "core/Director.h"
+#include "battle/Reward.h"
 #include "planes/Boss.h"
 #include "planes/EnemyPlane.h"
 #include "planes/PlayerPlane.h"
 #include "scene/Scene.h"
+#include "weapons/BulletGroup.h"
 
 using namespace engine;
 
@@ -129,6 +131,36 @@ TEST_F(PlaneLayerTest, EachReturnCarriesOutTheOldestCommandOnly)
     EXPECT_EQ(g->getValueToInt("shield", -1), 0);
     EXPECT_EQ(PlaneLayer::getCommand(), -1);
     (void)layer;
+}
+
+TEST_F(PlaneLayerTest, TheShieldTurnsEveryEnemyBulletInFlightIntoACoinOfOne)
+{
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    auto inFlight = [&] {
+        std::vector<Vec2> at;
+        for (BulletGroup* g : layer->getEnemyBullets())
+            for (GameObject* b : g->getObjects())
+                if (b->isVisible()) at.push_back(b->getPosition());
+        return at;
+    };
+    stepUntil([&] { return inFlight().size() >= 3; }, 60 * 60);
+    std::vector<Vec2> bullets = inFlight();
+    ASSERT_GE(bullets.size(), 3u);
+    int totalBefore = GameData::getInstance()->getValueToInt("level_reward_total", 0);
+    std::size_t childrenBefore = layer->getChildrenCount();  // the coins of earlier kills among them
+    EXPECT_EQ(layer->bulletShield(), static_cast<int>(bullets.size()));
+    EXPECT_TRUE(inFlight().empty());
+    std::vector<RewardMoney*> coins;
+    for (std::size_t i = childrenBefore; i < layer->getChildrenCount(); ++i)
+        if (auto* c = dynamic_cast<RewardMoney*>(layer->getChildren().at(i))) coins.push_back(c);
+    ASSERT_EQ(coins.size(), bullets.size());
+    for (std::size_t i = 0; i < coins.size(); ++i) {
+        EXPECT_EQ(coins[i]->getMoney(), 1);
+        // It starts where its bullet was and spreads from there.
+        EXPECT_LT(coins[i]->getPosition().distance(bullets[i]), 0.01f);
+    }
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("level_reward_total", 0), totalBefore + static_cast<int>(coins.size()));
 }
 
 TEST_F(PlaneLayerTest, TheFingerMovesThePlaneByItsMotionAndASecondFingerAddsNothing)

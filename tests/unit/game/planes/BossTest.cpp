@@ -65,16 +65,6 @@ TBossHpActionData phase(int threshold, int repeat, std::vector<TBossActionGroupD
     return p;
 }
 
-TPos line(float dura, float x, float y)
-{
-    TPos s;
-    s.type = "LINE";
-    s.dura = dura;
-    s.x = x;
-    s.y = y;
-    return s;
-}
-
 TTrackData trackOf(std::vector<TPos> segments, int loop = 0)
 {
     TTrackData t;
