@@ -112,6 +112,33 @@ TEST_F(RenderTest, SpriteLandsWherePositionAnchorRotationAndFlipPutIt)
     EXPECT_TRUE(isRed(at(240, 480)));
 }
 
+// A picture taller than the playfield (a two-tile background, 480 x 1600) scrolling partly off the
+// frame: the software renderer must draw it whole, not read outside the texture.
+TEST_F(RenderTest, PicturesTallerThanTheFrameDrawWhereverTheyStand)
+{
+    Texture2D* tall = twoTone(480, 1600, true);  // top quarter green, then red left and blue right
+    Sprite* s = Sprite::createWithTexture(tall);
+    s->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(s);
+    for (float y : {0.0f, -2.0f, -900.0f, -1590.0f, 300.0f}) {
+        SCOPED_TRACE(y);
+        s->setPosition(0, y);
+        frame();
+        const float greenFrom = y + 1200;  // the band's lower edge, in design points
+        for (float py : {10.0f, 390.0f, 790.0f}) {
+            if (py < y || py > y + 1600) {
+                EXPECT_TRUE(isBlack(at(100, py)));
+            } else if (py > greenFrom + 2) {
+                EXPECT_TRUE(isGreen(at(100, py)));
+                EXPECT_TRUE(isGreen(at(400, py)));
+            } else if (py < greenFrom - 2) {
+                EXPECT_TRUE(isRed(at(100, py)));
+                EXPECT_TRUE(isBlue(at(400, py)));
+            }
+        }
+    }
+}
+
 TEST_F(RenderTest, TintAndOpacityReachThePixels)
 {
     SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 50, 50, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -137,6 +164,37 @@ TEST_F(RenderTest, TintAndOpacityReachThePixels)
     c = at(240, 400);
     EXPECT_NEAR(c.r, 128, 4);
     EXPECT_NEAR(c.g, 128, 4);
+}
+
+TEST_F(RenderTest, QuadsAndTrianglesKeepTheirOrderInOneBatch)
+{
+    // Three untextured shapes overlapping, alternately quads and triangles: one batch, drawn in order.
+    LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255), 200, 200);
+    DrawNode* green = DrawNode::create();
+    green->drawSolidRect(Vec2(100, 100), Vec2(300, 300), Color4F(0, 1, 0, 1));
+    LayerColor* blue = LayerColor::create(Color4B(0, 0, 255, 255), 100, 100);
+    blue->setPosition(150, 150);
+    scene->addChild(red);
+    scene->addChild(green);
+    scene->addChild(blue);
+    frame();
+    EXPECT_TRUE(isRed(at(50, 50)));
+    EXPECT_TRUE(isGreen(at(120, 120)));
+    EXPECT_TRUE(isBlue(at(180, 180)));
+    EXPECT_TRUE(isGreen(at(280, 280)));
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getLastFrameStats().drawCalls, 1);
+
+    // A global z takes the quad out of order: it is drawn last, over the others.
+    red->setGlobalZOrder(1);
+    frame();
+    EXPECT_TRUE(isRed(at(180, 180)));
+    EXPECT_TRUE(isRed(at(120, 120)));
+    EXPECT_TRUE(isGreen(at(280, 280)));
+    red->setGlobalZOrder(0);
+    green->setGlobalZOrder(-1);
+    frame();
+    EXPECT_TRUE(isRed(at(120, 120))) << "the triangles now lie under the first quad";
+    EXPECT_TRUE(isBlue(at(180, 180)));
 }
 
 TEST_F(RenderTest, ClippingKeepsContentInsideTheStencil)
