@@ -1,6 +1,8 @@
 #include "support/HeadlessGameTest.h"
 #include "support/LogCapture.h"
 
+#include "battle/GameScene.h"
+#include "battle/PlaneLayer.h"
 #include "menus/MenuMapLayer.h"
 #include "menus/MenuPlaneLayer.h"
 #include "menus/MenuWeapons.h"
@@ -158,8 +160,17 @@ TEST_F(MenuScreensTest, CoverHangarSettingsPurchaseReinforcementMapAndLevel)
     tap(map->getStartItem()->getParent()->convertToWorldSpace(map->getStartItem()->getPosition()));
     runner->step(40);
     EXPECT_EQ(screen<MenuMapLayer>(), nullptr);
-    tap(Vec2(240, 400));
+    ASSERT_NE(screen<GameLayer>(), nullptr) << "the map's start plays the level";
+    // A confirmed "back to the menu" leaves the level for the hangar, whose start leads to the map.
+    PlaneLayer::pushCommand(COMMAND_BACK_TO_MENU);
+    Director::getInstance()->pushScene(Scene::create());
+    runner->step(2);
+    Director::getInstance()->popScene();
     runner->step(40);
+    ASSERT_NE(screen<MenuPlaneLayer>(), nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    tapNode(screen<MenuPlaneLayer>()->getButton("start"));
+    runner->step(30);
     map = screen<MenuMapLayer>();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);

@@ -82,7 +82,7 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
     // Level 1 is played; the way back a confirmed "back to the menu" leaves for the battle leads to
-    // the hangar, which the map stands in for.
+    // the hangar, and its start to the map.
     GameLayer* game = screen<GameLayer>();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->getPlaneLayer(), nullptr);
@@ -92,6 +92,11 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     runner->step(2);
     Director::getInstance()->popScene();
     runner->step(40);
+    hangar = screen<MenuPlaneLayer>();
+    ASSERT_NE(hangar, nullptr) << "back to the menu leads to the hangar";
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    runner->tap(hangar->getButton("start")->getPosition());
+    runner->step(30);
     ASSERT_NE(screen<MenuMapLayer>(), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 

@@ -186,12 +186,17 @@ TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
     EXPECT_EQ(store->getValueToInt("level", 0), 2) << "the game plays the chosen level";
 
     // The game's way back to the map: a confirmed "back to the menu" leaves for the battle, which
-    // goes to the hangar, which the map stands in for.
+    // goes to the hangar, whose start leads to a new map.
     PlaneLayer::pushCommand(COMMAND_BACK_TO_MENU);
     Director::getInstance()->pushScene(Scene::create());
     step(1);
     Director::getInstance()->popScene();
     seconds(0.6f);
+    MenuPlaneLayer* hangar = layerOf<MenuPlaneLayer>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    hangar->GameStart();
+    seconds(0.4f);
     MenuMapLayer* again = runningMap();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
