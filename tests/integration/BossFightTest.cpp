@@ -15,6 +15,7 @@
 #include "core/Director.h"
 #include "planes/Boss.h"
 #include "planes/PlayerPlane.h"
+#include "MobClickCpp.h"
 #include "unit/game/battle/BattleFixture.h"
 
 using namespace engine;
@@ -45,9 +46,11 @@ protected:
         level->enemies = {entry};
         tracePath = data.path() + "/trace.jsonl";
         ASSERT_TRUE(StateTrace::getInstance()->open(tracePath));
+        umeng::MobClickCpp::doNotCallItFromYourCode("k", "0");
     }
     void TearDown() override
     {
+        umeng::MobClickCpp::end();
         StateTrace::getInstance()->close();
         BattleFixture::TearDown();
     }
@@ -56,10 +59,11 @@ protected:
         auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
         return scene ? scene->getGameLayer()->getPlaneLayer() : nullptr;
     }
-    std::vector<rapidjson::Document> readTrace() const
+    std::vector<rapidjson::Document> readTrace() const { return readLines(tracePath); }
+    static std::vector<rapidjson::Document> readLines(const std::string& path)
     {
         std::vector<rapidjson::Document> lines;
-        std::ifstream in(tracePath);
+        std::ifstream in(path);
         std::string line;
         while (std::getline(in, line)) {
             lines.emplace_back();
@@ -161,6 +165,20 @@ TEST_F(BossFightTest, LevelOnesBossEntersFightsDiesAndTheLevelIsWon)
         runner->step(1);
     }
     EXPECT_GT(GameData::getInstance()->getValueToInt("level_money", 0), moneyBefore);
+
+    // What the played level reported to analytics, in order: the plane spawned while the battle layer
+    // is set up, the level once it is, the win.
+    ASSERT_TRUE(umeng::MobClickCpp::flush());
+    std::vector<rapidjson::Document> reports = readLines(data.path() + "/" + umeng::MobClickCpp::kFileName);
+    std::vector<std::string> names;
+    for (const rapidjson::Document& r : reports) names.push_back(r.HasMember("event") ? r["event"].GetString() : "?");
+    ASSERT_EQ(names, (std::vector<std::string>{"start", "event", "startLevel", "finishLevel"}));
+    const std::string levelName = GlobalData::getInstance()->getLevelData(1)->name;
+    EXPECT_STREQ(reports[1]["id"].GetString(), "plane");
+    EXPECT_EQ(reports[1]["label"].GetString(), std::to_string(GameData::getInstance()->getValueToInt("player", GlobalData::getInstance()->defaultPlayer)));
+    EXPECT_EQ(reports[2]["level"].GetString(), levelName);
+    EXPECT_EQ(reports[3]["level"].GetString(), levelName);
+    for (const rapidjson::Document& r : reports) EXPECT_TRUE(r.HasMember("time") && r["time"].IsInt64());
 }
 
 }  // namespace
