@@ -8,6 +8,7 @@
 
 class Aircraft;
 class BulletGroup;
+class IHpListener;
 
 // What planes and weapons ask of the layer the battle is fought on. The battle layer implements it;
 // an object finds it as its parent (dynamic_cast of getParent()) and does without it otherwise.
@@ -27,6 +28,10 @@ public:
                           const std::vector<std::string>& frames, float dura) = 0;
     // A plane exploded or finished its track: take it out of play.
     virtual void destoryPlane(Aircraft* plane) = 0;
+
+    // The player's hit points changed: every hit-point listener hears it.
+    virtual void notifyHp(int hp) = 0;
+    virtual std::vector<IHpListener*>& getHpListeners() = 0;
 
     // The player's planes and the enemy planes; weapons aim at these lists (by reference, so
     // planes added later are seen).

@@ -3,6 +3,10 @@
 #include <cstdio>
 
 #include "AppDelegate.h"
+#include "Common/ScrolledBackground.h"
+#include "actions/Animate.h"
+#include "actions/InstantActions.h"
+#include "actions/IntervalActions.h"
 #include "AssetNames.h"
 #include "Common/Utils.h"
 #include "armature/ArmatureDataManager.h"
@@ -18,6 +22,8 @@ namespace {
 const Viewer kViewers[] = {
     {"--weapon", "--weapon ID   one weapon firing; the mouse moves its target, Space outlines bodies,\n"
                  "                Left/Right step through the weapons, Escape quits", &weaponViewerScene},
+    {"--track", "--track ID    every enemy type flying one track in turn; Left/Right change the track,\n"
+                "                Escape quits", &trackViewerScene},
 };
 
 }  // namespace
@@ -92,4 +98,31 @@ int runViewer(const Viewer& viewer, int id, const engine::LaunchOptions& options
     ViewerApp app(viewer, id);
     int status = app.run(options);
     return app.status ? app.status : status;
+}
+
+void addViewerBackground(engine::Node* layer)
+{
+    GlobalData* g = GlobalData::getInstance();
+    if (g->levelList.empty()) return;
+    if (ScrolledBackground* bg = ScrolledBackground::createWithSpriteFrameName(g->levelList.front()->background)) {
+        layer->addChild(bg, -9999999);
+        bg->setSpeedY(-2);
+    }
+}
+
+void playFramesOnce(engine::Node* parent, const engine::Vec2& position, const std::vector<std::string>& frames,
+                    float dura, float scale)
+{
+    using namespace engine;
+    if (frames.empty()) return;
+    Sprite* blast = Sprite::createWithSpriteFrameName(frames.front());
+    if (!blast) return;
+    Vector<SpriteFrame*> shown;
+    for (const std::string& name : frames)
+        if (SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) shown.pushBack(f);
+    blast->setPosition(position);
+    blast->setScale(scale);
+    parent->addChild(blast, 4000);
+    blast->runAction(Sequence::create({Animate::create(Animation::createWithSpriteFrames(shown, dura)),
+                                       CallFuncN::create([](Node* n) { n->removeFromParent(); })}));
 }

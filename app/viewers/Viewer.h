@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Types.h"
+
 namespace engine {
+class Node;
 class Scene;
 struct LaunchOptions;
 }  // namespace engine
@@ -29,5 +32,24 @@ bool loadViewerData(std::string& error);
 // Loads the game's data as above, then runs the viewer's scene. Exit status 2 when the configuration cannot be loaded or the id is unknown.
 int runViewer(const Viewer& viewer, int id, const engine::LaunchOptions& options);
 
+// Pieces the viewers share.
+// The first level's scrolling background, under everything on `layer`.
+void addViewerBackground(engine::Node* layer);
+// The id `step` places after `id` in a configuration list's order, wrapping round; `id` itself
+// when the list does not hold it.
+template <class Record>
+int neighbourId(const std::vector<Record*>& list, int id, int step)
+{
+    const int n = static_cast<int>(list.size());
+    for (int i = 0; i < n; ++i)
+        if (list[static_cast<std::size_t>(i)]->id == id) return list[static_cast<std::size_t>(((i + step) % n + n) % n)]->id;
+    return id;
+}
+// The frames played once at `position` on `parent` (z-order 4000), `dura` seconds each, `scale`
+// times their size; names the cache does not hold are skipped.
+void playFramesOnce(engine::Node* parent, const engine::Vec2& position, const std::vector<std::string>& frames,
+                    float dura, float scale = 1.0f);
+
 // The scene factories, one file each.
 engine::Scene* weaponViewerScene(int id, std::string& error);
+engine::Scene* trackViewerScene(int id, std::string& error);

@@ -99,16 +99,6 @@ Carrier carrierOf(int id, bool upward)
     return {g->enemyList.empty() ? nullptr : g->enemyList.front(), Aircraft::KIND_ENEMY};
 }
 
-// The weapon `step` places after `id` in the database's order, wrapping round.
-int neighbourOf(int id, int step)
-{
-    const std::vector<TBulletData*>& list = GlobalData::getInstance()->bulletList;
-    const int n = static_cast<int>(list.size());
-    for (int i = 0; i < n; ++i)
-        if (list[static_cast<std::size_t>(i)]->id == id) return list[static_cast<std::size_t>(((i + step) % n + n) % n)]->id;
-    return id;
-}
-
 class WeaponViewerLayer : public Layer, public IBattleLayer, public IBulletUseUpListener {
 public:
     static WeaponViewerLayer* create(const TBulletData* record, std::string& error)
@@ -138,11 +128,7 @@ public:
             return false;
         }
 
-        if (!g->levelList.empty())
-            if (ScrolledBackground* bg = ScrolledBackground::createWithSpriteFrameName(g->levelList.front()->background)) {
-                addChild(bg, -9999999);
-                bg->setSpeedY(-2);
-            }
+        addViewerBackground(this);
 
         // Downward weapons fire from the top, so their bullets cross the playfield too.
         const Vec2 firing(240, upward ? 140 : 660);
@@ -228,7 +214,7 @@ public:
                 overlay->end();
             }
         } else if (key == KeyCode::Left || key == KeyCode::Right) {
-            const int next = neighbourOf(record->id, key == KeyCode::Left ? -1 : 1);
+            const int next = neighbourId(GlobalData::getInstance()->bulletList, record->id, key == KeyCode::Left ? -1 : 1);
             std::string error;
             if (Scene* scene = weaponViewerScene(next, error))
                 Director::getInstance()->replaceScene(scene);
@@ -280,19 +266,14 @@ public:
     void removeBullet(BulletGroup* group) override { leaving.push_back(group); }
     void addBlast(const Vec2& position, const std::vector<std::string>& frames, float dura) override
     {
-        if (frames.empty()) return;
-        Sprite* blast = Sprite::createWithSpriteFrameName(frames.front());
-        Vector<SpriteFrame*> shown;
-        for (const std::string& name : frames)
-            if (SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) shown.pushBack(f);
-        blast->setPosition(position);
-        addChild(blast, 4000);
-        blast->runAction(Sequence::create({Animate::create(Animation::createWithSpriteFrames(shown, dura)),
-                                           CallFuncN::create([](Node* n) { n->removeFromParent(); })}));
+        playFramesOnce(this, position, frames, dura);
     }
     // The viewer's planes neither explode nor leave.
     void addBlast(const Size&, const Vec2&, const std::vector<std::string>&, float) override {}
     void destoryPlane(Aircraft*) override {}
+    // No hit points are shown here.
+    void notifyHp(int) override {}
+    std::vector<IHpListener*>& getHpListeners() override { return hpListeners; }
     PlaneList& getMyPlanes() override { return targets; }
     PlaneList& getEnemyPlanes() override { return targets; }
 
@@ -313,6 +294,7 @@ private:
     PlaneList targets;
     Vector<BulletGroup*> weapons;
     std::vector<BulletGroup*> leaving;
+    std::vector<IHpListener*> hpListeners;
     bool rearm = false;
     bool outlines = false;
 };

@@ -383,7 +383,9 @@ void Sequence::update(float t)
         FiniteTimeAction* a = _actions[_current];
         double start = _starts[_current];
         double end = start + a->getDuration();
-        if (now < start) break;
+        // At the end every remaining action runs: the float total can round below the sum of the
+        // durations, which would otherwise skip a final call.
+        if (now < start && t < 1) break;
         if (!_currentStarted) {
             a->startWithTarget(_target);
             _currentStarted = true;

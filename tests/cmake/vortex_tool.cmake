@@ -33,3 +33,12 @@ if(TARGET vortex-tool)
             -P ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/analytics/summary.cmake)
   set_tests_properties(vortex_tool_analytics PROPERTIES LABELS tool)
 endif()
+
+# Track plots: one track, the sheet of all, an unknown and a malformed id, an unwritable output.
+if(TARGET vortex-tool AND TARGET assets)
+  add_test(NAME vortex_tool_plot_track
+    COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:vortex-tool> -DRES=${CMAKE_BINARY_DIR}
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/vortex_tool_plot_track
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/vortex-tool/plot_track.cmake)
+  set_tests_properties(vortex_tool_plot_track PROPERTIES FIXTURES_REQUIRED vortex_res LABELS tool)
+endif()

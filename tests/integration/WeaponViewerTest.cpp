@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
-#include "AppDelegate.h"
-#include "audio/AudioEngine.h"
 #include "config/GlobalData.h"
 #include "core/Director.h"
 #include "planes/Aircraft.h"
@@ -13,6 +9,7 @@
 #include "platform/HeadlessRunner.h"
 #include "scene/Label.h"
 #include "scene/Scene.h"
+#include "support/ViewerTestSupport.h"
 #include "viewers/Viewer.h"
 #include "weapons/Bullet.h"
 
@@ -21,46 +18,10 @@ using namespace engine;
 namespace {
 
 // The weapon viewer on the real res/, headless.
-class WeaponViewerTest : public ::testing::Test {
+class WeaponViewerTest : public testsupport::ViewerTest {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vortex-viewer-XXXXXX";
-        dataDir = mkdtemp(tmpl);
-        FileUtils* files = FileUtils::getInstance();
-        files->setResourceRoot(VORTEX_RES_ROOT);
-        files->setSearchPaths({});
-        files->setWritablePath(dataDir);
-        AudioEngine::getInstance()->init(true);
-        runner = new HeadlessRunner(true);
-        ASSERT_TRUE(AppDelegate::prepareDirector());
-        std::string error;
-        ASSERT_TRUE(loadViewerData(error)) << error;
-    }
-    void TearDown() override
-    {
-        delete runner;
-        std::system(("rm -rf '" + dataDir + "'").c_str());
-    }
+    bool show(int id, std::string& error) { return ViewerTest::show(&weaponViewerScene, id, error); }
 
-    // Shows weapon `id`; false with the viewer's reason when it cannot.
-    bool show(int id, std::string& error)
-    {
-        Scene* scene = weaponViewerScene(id, error);
-        if (!scene) return false;
-        Director* d = Director::getInstance();
-        if (d->getRunningScene())
-            d->replaceScene(scene);
-        else
-            d->runWithScene(scene);
-        runner->step(1);
-        return true;
-    }
-    static Node* viewerLayer()
-    {
-        Scene* scene = Director::getInstance()->getRunningScene();
-        return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
-    }
     static int bulletsInFlight()
     {
         int n = 0;
@@ -76,9 +37,6 @@ protected:
                 if (auto* label = dynamic_cast<Label*>(child)) return label->getString();
         return "";
     }
-
-    std::string dataDir;
-    HeadlessRunner* runner = nullptr;
 };
 
 TEST_F(WeaponViewerTest, EveryWeaponOfTheDatabaseFires)

@@ -70,9 +70,17 @@ public:
         planeBlasts.push_back({size, {position, frames, dura}});
     }
     void destoryPlane(Aircraft* plane) override { destroyed.push_back(plane); }
+    void notifyHp(int hp) override
+    {
+        notified.push_back(hp);
+        for (IHpListener* l : hpListeners) l->updateHp(hp);
+    }
+    std::vector<IHpListener*>& getHpListeners() override { return hpListeners; }
     PlaneList& getMyPlanes() override { return myPlanes; }
     PlaneList& getEnemyPlanes() override { return enemyPlanes; }
 
+    std::vector<int> notified;
+    std::vector<IHpListener*> hpListeners;
     std::vector<BulletGroup*> added;
     std::vector<BulletGroup*> removed;
     std::vector<Blast> blasts;

@@ -38,5 +38,7 @@ int runSaveDecode(const ToolOptions& options);
 int runSaveEncode(const ToolOptions& options);
 int runCheck(const ToolOptions& options);
 int runAnalytics(const ToolOptions& options);
+// args: a track id or "all", then the PNG to write.
+int runPlotTrack(const ToolOptions& options);
 
 std::string configToJson();

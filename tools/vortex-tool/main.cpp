@@ -23,6 +23,7 @@ void usage(FILE* out)
                  "  save encode JSONFILE OUT    write a save file from JSON text (enciphered when OUT ends in .bin)\n"
                  "  check                       audit res/: every asset the database and the code name must exist\n"
                  "  analytics FILE              summarise an analytics file (analytics.jsonl in the data folder)\n"
+                 "  plot-track ID|all OUT.png   draw a flight track (or a sheet of every track) over the playfield\n"
                  "  --res-dir DIR               the resource root (a folder holding res/); default: the build folder\n"
                  "                              beside the program, or the installed resources\n"
                  "  --version                   print the version and exit\n"
@@ -135,6 +136,10 @@ int main(int argc, char** argv)
         return runSaveEncode(options);
     }
     if (command == "check" && words.size() == 1) return runCheck(options);
+    if (command == "plot-track" && words.size() == 3) {
+        options.args.assign(words.begin() + 1, words.end());
+        return runPlotTrack(options);
+    }
     if (command == "analytics" && words.size() == 2) {
         options.args.assign(words.begin() + 1, words.end());
         return runAnalytics(options);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -99,6 +100,32 @@ TEST_F(ActionTest, SequenceRunsCallbacksInOrderAtTheirTime)
     advance(0.5f);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+// Durations whose float total rounds below their exact sum (1.8 + 1.2 + 1.2 + 3.0): the call at the
+// end still comes, on the frame the sequence ends.
+TEST_F(ActionTest, SequenceEndCallComesWhateverTheRoundingOfItsTotal)
+{
+    const std::vector<std::vector<float>> cases = {{1.8f, 1.2f, 1.2f, 3.0f}, {2.2f, 4.0f, 2.5f}, {0.1f, 0.2f, 0.3f}, {1, 1}};
+    for (const std::vector<float>& durations : cases) {
+        int calls = 0;
+        Vector<FiniteTimeAction*> steps;
+        float total = 0;
+        for (float d : durations) {
+            steps.pushBack(DelayTime::create(d));
+            total += d;
+        }
+        steps.pushBack(CallFunc::create([&] { ++calls; }));
+        node->runAction(Sequence::create(steps));
+        int frames = 0;
+        while (calls == 0 && frames < 2000) {
+            step(1);
+            ++frames;
+        }
+        EXPECT_EQ(calls, 1) << total;
+        EXPECT_LE(frames, static_cast<int>(std::ceil(total * 60)) + 1) << total;
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    }
 }
 
 TEST_F(ActionTest, RepeatCountsAndHugeCountsKeepRunning)
