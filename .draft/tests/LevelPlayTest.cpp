@@ -75,14 +75,18 @@ std::string swayScript(const std::string& dir, int frames, double amplitude, dou
 TEST(LevelPlayTest, AnUnknownLevelIsAClearErrorWithStatus2)
 {
     std::string dir = tempDir();
-    for (const char* arg : {"--level 999", "--level 0", "--level -3"}) {
+    for (const char* arg : {"--level 999", "--level 0"}) {
         SCOPED_TRACE(arg);
         ProgramRun r = vortex(std::string(arg) + " --headless --frames 5", dir);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("there is no level"), std::string::npos) << r.err;
     }
-    ProgramRun r = vortex("--level many --headless --frames 5", dir);
-    EXPECT_EQ(r.status, 2);
+    for (const char* arg : {"--level many", "--level -3"}) {
+        SCOPED_TRACE(arg);
+        ProgramRun r = vortex(std::string(arg) + " --headless --frames 5", dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("whole-number"), std::string::npos) << r.err;
+    }
 }
 
 TEST(LevelPlayTest, LevelOneFollowsItsScheduleKillsScoreAndCostsALifeInTheFire)
