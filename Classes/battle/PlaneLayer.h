@@ -7,6 +7,7 @@
 #include "base/Types.h"
 #include "base/Vector.h"
 #include "battle/CommandQueue.h"
+#include "battle/IHubBattle.h"
 #include "battle/LevelSchedule.h"
 #include "config/ConfigData.h"
 #include "core/Touch.h"
@@ -33,7 +34,7 @@ class PlayerPlane;
 // every pair that can hurt each other, applies the damage and hands the dead to the drops and the
 // explosions. Planes and weapons never leave a list during the pass: they are queued and removed at
 // the start of the next one.
-class PlaneLayer : public engine::Layer, public IBattleLayer {
+class PlaneLayer : public engine::Layer, public IBattleLayer, public IHubBattle {
 public:
     static PlaneLayer* create();
     ~PlaneLayer() override;
@@ -52,9 +53,9 @@ public:
     bool spwanEnemy();
     // Spawns one schedule entry; an entry whose track, record or plane is missing is skipped.
     void spwanEnemy(const TLevelEnemyData& entry);
-    bool spwanKiller();
+    bool spwanKiller() override;
     // Every enemy bullet in flight turns into money; the number converted.
-    int bulletShield();
+    int bulletShield() override;
     bool spwanReward(PlayerPlane* plane);
     bool spwanReward(EnemyPlane* plane);
     void waitBossWarning(Boss* boss, const TTrackData* track);

@@ -4,8 +4,10 @@
 #include "Common/ScrolledBackground.h"
 #include "Common/Utils.h"
 #include "Sound.h"
+#include "battle/HubLayer.h"
 #include "battle/PlaneLayer.h"
 #include "config/GlobalData.h"
+#include "planes/PlayerPlane.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
@@ -47,10 +49,27 @@ bool GameLayer::init()
     planeLayer = PlaneLayer::create();
     if (!planeLayer) return false;
     addChild(planeLayer);
+    addHub();
     debugLayer = DebugLayer::create();
     if (debugLayer) addChild(debugLayer, kDebugZ);
     registerTouchDispatcher();
     return true;
+}
+
+void GameLayer::addHub()
+{
+    hubLayer = HubLayer::create(planeLayer);
+    if (!hubLayer) {
+        GAME_ERROR("GameLayer: the heads-up display cannot be built; the level plays without it");
+        return;
+    }
+    addChild(hubLayer);
+    planeLayer->getHpListeners().push_back(hubLayer);
+    planeLayer->getBossHpListeners().push_back(hubLayer);
+    if (PlayerPlane* player = planeLayer->getPlayer()) {
+        hubLayer->updateMaxHp(player->data.maxHp);
+        hubLayer->updateHp(player->data.hp);
+    }
 }
 
 void GameLayer::registerTouchDispatcher()
