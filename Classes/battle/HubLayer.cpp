@@ -33,7 +33,7 @@ const char* const btn_pause = "hub_top_button.png";
 const char* const btn_killer = "killer.png";
 const char* const btn_shield = "shield.png";
 
-LabelAtlas* digitLabel(const char* sheet, int w, int h, const Vec2& anchor, const Vec2& at, Node* parent)
+LabelAtlas* digitLabel(const char* sheet, int w, int h, const Vec2& anchor, const Vec2& at, Node* parent, int z = 0)
 {
     LabelAtlas* label = LabelAtlas::create("0", sheet, w, h, '0');
     if (!label) {
@@ -42,7 +42,7 @@ LabelAtlas* digitLabel(const char* sheet, int w, int h, const Vec2& anchor, cons
     }
     label->setAnchorPoint(anchor);
     label->setPosition(at);
-    parent->addChild(label);
+    parent->addChild(label, z);
     return label;
 }
 
@@ -98,13 +98,13 @@ bool HubLayer::init(IHubBattle* battle)
     killerIcon = Sprite::createWithSpriteFrameName(btn_killer);
     killerButton = MenuItemSprite::create(killerIcon, nullptr, [this](Ref* s) { menuKillerCallback(s); });
     killerButton->setPosition(54, 40);
-    killerCountLabel = digitLabel(num_pic_white, 9, 13, Vec2(0, 0), Vec2(65, 17), this);
+    killerCountLabel = digitLabel(num_pic_white, 9, 13, Vec2(0, 0), Vec2(65, 17), this, kCountZ);
     updateKiller(progress->getValueToInt("killer", 0));
 
     shieldIcon = Sprite::createWithSpriteFrameName(btn_shield);
     shieldButton = MenuItemSprite::create(shieldIcon, nullptr, [this](Ref* s) { menuShieldCallback(s); });
     shieldButton->setPosition(win.width - 54, 40);
-    shieldCountLabel = digitLabel(num_pic_white, 9, 13, Vec2(1, 0), Vec2(win.width - 65, 17), this);
+    shieldCountLabel = digitLabel(num_pic_white, 9, 13, Vec2(1, 0), Vec2(win.width - 65, 17), this, kCountZ);
     updateShield(progress->getValueToInt("shield", 0));
 
     lifeIcons.clear();

@@ -65,6 +65,8 @@ public:
 
     static constexpr float kSkillCoolDown = 8.0f;
     static constexpr int kCoolDownZ = 1000;
+    // The stock counts sit on their buttons' plates, above the buttons' menu.
+    static constexpr int kCountZ = 1;
     static constexpr int kCoolDownTag = 0x48434400;
     static constexpr int kBlinkTag = 0x48424c00;
     // One blink: down to this opacity and back, each half this long.

@@ -75,7 +75,6 @@ int LevelOverLayer::book(GameData* g)
     std::snprintf(key, sizeof key, "%s%d", "level_grade_", g->getValueToInt("level", 1));
     if (g->getValueToInt(key, 0) < stars) g->setValue(key, stars);
     g->incValue("level", 1);
-    if (!g->saveData()) GAME_ERROR("LevelOverLayer: the progress could not be saved");
     return stars;
 }
 
@@ -123,6 +122,8 @@ bool LevelOverLayer::init()
     }
     for (const char* key : {"finish_level", "enemy", "money", "score"})
         AchievementMgr::getInstance()->judgeAchievement(this, key);
+    // Saved with the achievements the level finished.
+    if (!g->saveData()) GAME_ERROR("LevelOverLayer: the progress could not be saved");
 
     enemyShown = moneyShown = scoreShown = 0;
     finishedCount = 0;

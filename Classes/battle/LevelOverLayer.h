@@ -39,7 +39,8 @@ public:
     // Stars for `score` against the level's score base `total`: the percentage, truncated, 90 and
     // up 3, 70 up 2, 30 up 1. A base of 0 or less (damage taken lowers it) grades a positive score 3.
     static int grade(int score, int total);
-    // The level's results into the progress store, as init does; returns the grade.
+    // The level's results into the progress store, as init does before it judges the achievements
+    // and saves; returns the grade.
     static int book(GameData* progress);
 
     int getGrade() const { return gradeShown; }
