@@ -154,8 +154,13 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     EXPECT_EQ(store->getValueToInt("level", 0), 1);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
-    // The level's way back to the map.
-    runner->tap(Vec2(240, 400));
+    // The level's way back to the map: pause, main menu, yes (the hangar's way leads to the map).
+    runner->step(30);
+    runner->tap(Vec2(30, 770));
+    runner->step(2);
+    runner->tap(Vec2(240, 402));
+    runner->step(10);
+    runner->tap(Vec2(160, 333));
     runner->step(40);
     ASSERT_NE(screen<MenuMapLayer>(), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);

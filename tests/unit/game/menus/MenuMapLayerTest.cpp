@@ -1,10 +1,14 @@
 #include "support/ProgressTestSupport.h"
 
+#include "AssetNames.h"
+#include "Common/DbHelper.h"
+#include "config/GlobalData.h"
 #include "menus/MenuMapLayer.h"
 #include "menus/SceneFlow.h"
 #include "core/EventDispatcher.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 #include "scene/Transition.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +152,20 @@ TEST_F(MenuMapLayerTest, TapSelectsAnOpenLevelAndALockedTapDoesNothing)
 // new map. However often start is touched, one game scene comes.
 TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
 {
+    // The game scene is built from the real configuration and pictures, for this test only.
+    struct RealConfig {
+        bool loaded = GlobalData::getInstance()->initialize() == 1;
+        ~RealConfig()
+        {
+            DbHelper::getInstance()->close();
+            GlobalData::getInstance()->destory();
+        }
+    } config;
+    ASSERT_TRUE(config.loaded);
+    store->setValue("player", GlobalData::getInstance()->defaultPlayer);
+    store->setValue("life", GlobalData::getInstance()->defaultLife);
+    for (const char* prefix : AssetNames::kLoadingSheets)
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(prefix) + ".plist");
     store->setValue("max_level", 3);
     MenuMapLayer* map = showMap();
     ASSERT_NE(map, nullptr);
@@ -164,9 +182,13 @@ TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     EXPECT_EQ(store->getValueToInt("level", 0), 2) << "the game plays the chosen level";
 
-    // The game's way back to the map.
-    tap(Vec2(240, 400));
-    tap(Vec2(240, 400));
+    // The game's way back to the map: pause, main menu, yes twice (the hangar's way leads to the map).
+    tap(Vec2(30, 770));
+    step(2);
+    tap(Vec2(240, 402));
+    step(10);
+    tap(Vec2(160, 333));
+    tap(Vec2(160, 333));
     seconds(0.6f);
     MenuMapLayer* again = runningMap();
     ASSERT_NE(again, nullptr);
