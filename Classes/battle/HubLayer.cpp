@@ -282,6 +282,6 @@ void HubLayer::menuPauseCallback(Ref*)
 {
     Director* director = Director::getInstance();
     // Only the level on screen pauses: not a second time, nor under a dialog already pushed.
-    if (director->getRunningScene() != getScene()) return;
+    if (director->getRunningScene() != getScene() || director->getNextScene()) return;
     director->pushScene(PauseLayer::scene(planeLayer, captureScreen()));
 }
