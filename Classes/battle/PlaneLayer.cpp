@@ -440,7 +440,7 @@ void PlaneLayer::handleDead(PlayerPlane* player)
         spwanReward(enemy);
         if (enemy)
             trace->death(enemy->getKind() == Aircraft::KIND_ENEMY ? "enemy" : "boss", d->data.id,
-                         enemy->getLevelEnemyData().seq);
+                         enemy->getLevelData().seq);
         else
             trace->death("killer", d->data.id, 0);
         d->blast();
@@ -491,7 +491,7 @@ bool PlaneLayer::spwanReward(EnemyPlane* e)
 {
     if (!e) return false;
     // Coins and pick-ups come with their own classes; the money they carry is booked at once.
-    LevelBook::bookKill(progress(), e->getLevelEnemyData(), killedCount);
+    LevelBook::bookKill(progress(), e->getLevelData(), killedCount);
     return true;
 }
 

@@ -20,7 +20,7 @@ public:
     void flyDone();
 
     // The schedule entry that spawned the plane: its score, money and drops.
-    const TLevelEnemyData& getLevelEnemyData() const { return levelEnemyData; }
+    const TLevelEnemyData& getLevelData() const { return levelEnemyData; }
 
     static constexpr float kFlashTime = 0.08f;
     static constexpr int kFlightTag = 0x464c5900;

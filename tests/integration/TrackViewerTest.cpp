@@ -10,6 +10,7 @@
 #include "planes/EnemyPlane.h"
 #include "planes/PlayerPlane.h"
 #include "planes/TrackFlight.h"
+#include "scene/Label.h"
 #include "support/ViewerTestSupport.h"
 #include "viewers/Viewer.h"
 
@@ -95,6 +96,30 @@ TEST_F(TrackViewerTest, EveryEnemyTypeFliesInTurnBesideAPlayerWithItsWingmen)
         if (!boss) {
             EXPECT_TRUE(seen.count(e->id)) << "enemy " << e->id << " never flew";
         }
+    }
+}
+
+TEST_F(TrackViewerTest, ArrowKeysStepThroughTheTracks)
+{
+    const std::vector<TTrackData*>& tracks = GlobalData::getInstance()->trackList;
+    ASSERT_GE(tracks.size(), 2u);
+    const int first = tracks.front()->id, second = tracks[1]->id, last = tracks.back()->id;
+    std::string error;
+    ASSERT_TRUE(show(first, error)) << error;
+    auto caption = [] {
+        for (Node* child : viewerLayer()->getChildren())
+            if (auto* label = dynamic_cast<Label*>(child)) return label->getString();
+        return std::string();
+    };
+    struct Step {
+        KeyCode key;
+        int expected;
+    } steps[] = {{KeyCode::Right, second}, {KeyCode::Left, first}, {KeyCode::Left, last}, {KeyCode::Right, first}};
+    for (const Step& s : steps) {
+        runner->key(s.key, true);
+        runner->key(s.key, false);
+        runner->step(2);
+        EXPECT_EQ(caption().rfind("track " + std::to_string(s.expected) + " ", 0), 0u) << caption();
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(PlaneLayerTest, EnemiesSpawnAtTheirScheduleTimesAndARemovalWaitsForTheNex
     const TLevelEnemyData& first = layer->getSchedule().all().front();
     auto* e = dynamic_cast<EnemyPlane*>(layer->getEnemyPlanes().front());
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->getLevelEnemyData().seq, first.seq);
+    EXPECT_EQ(e->getLevelData().seq, first.seq);
     EXPECT_FLOAT_EQ(layer->getLevelTime(), first.time) << "the clock goes back to the entry's time";
 
     layer->destoryPlane(e);

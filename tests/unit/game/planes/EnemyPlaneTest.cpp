@@ -110,8 +110,8 @@ TEST_F(EnemyPlaneTest, KeepsItsOwnCopyOfTheScheduleEntry)
     plane->setLevelData(entry);
     entry.score = 0;
     entry.rewards.clear();
-    EXPECT_EQ(plane->getLevelEnemyData().seq, 4);
-    EXPECT_EQ(plane->getLevelEnemyData().score, 120);
-    EXPECT_EQ(plane->getLevelEnemyData().money, 30);
-    EXPECT_EQ(plane->getLevelEnemyData().rewards, std::vector<TRewardGroupData*>({&drop}));
+    EXPECT_EQ(plane->getLevelData().seq, 4);
+    EXPECT_EQ(plane->getLevelData().score, 120);
+    EXPECT_EQ(plane->getLevelData().money, 30);
+    EXPECT_EQ(plane->getLevelData().rewards, std::vector<TRewardGroupData*>({&drop}));
 }
