@@ -46,6 +46,33 @@ LabelAtlas* digitLabel(const char* sheet, int w, int h, const Vec2& anchor, cons
     return label;
 }
 
+// Drains a progress overlay to `to` percent over the action's duration.
+class ProgressTo : public ActionInterval {
+public:
+    static ProgressTo* create(float duration, float to)
+    {
+        auto* action = new ProgressTo;
+        action->initWithDuration(duration);
+        action->to = to;
+        action->autorelease();
+        return action;
+    }
+    ProgressTo* clone() const override { return create(_duration, to); }
+    ProgressTo* reverse() const override { return create(_duration, from); }
+    void startWithTarget(Node* target) override
+    {
+        ActionInterval::startWithTarget(target);
+        if (auto* bar = dynamic_cast<ProgressTimer*>(target)) from = bar->getPercentage();
+    }
+    void update(float t) override
+    {
+        if (auto* bar = dynamic_cast<ProgressTimer*>(_target)) bar->setPercentage(from + (to - from) * t);
+    }
+
+private:
+    float from = 0, to = 0;
+};
+
 }  // namespace
 
 HubLayer* HubLayer::create(IHubBattle* planeLayer)

@@ -6,7 +6,6 @@
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "scene/Node.h"
-#include "scene/ProgressTimer.h"
 
 namespace engine {
 
@@ -232,32 +231,6 @@ void FadeTo::startWithTarget(Node* target)
 void FadeTo::update(float t)
 {
     if (_target) _target->setOpacity(static_cast<uint8_t>(_from + (_to - _from) * t));
-}
-
-ProgressTo* ProgressTo::create(float duration, float percent)
-{
-    return initAndAutorelease(new ProgressTo, duration, percent);
-}
-
-bool ProgressTo::init(float duration, float percent)
-{
-    initWithDuration(duration);
-    _to = percent;
-    return true;
-}
-
-ProgressTo* ProgressTo::clone() const { return create(_duration, _to); }
-ProgressTo* ProgressTo::reverse() const { return create(_duration, _from); }
-
-void ProgressTo::startWithTarget(Node* target)
-{
-    ActionInterval::startWithTarget(target);
-    if (auto* bar = dynamic_cast<ProgressTimer*>(target)) _from = bar->getPercentage();
-}
-
-void ProgressTo::update(float t)
-{
-    if (auto* bar = dynamic_cast<ProgressTimer*>(_target)) bar->setPercentage(_from + (_to - _from) * t);
 }
 
 FadeIn* FadeIn::create(float duration) { return initAndAutorelease(new FadeIn, duration, uint8_t(255)); }

@@ -163,20 +163,6 @@ protected:
     bool _originalVisible = true;
 };
 
-// Moves a ProgressTimer's percentage to `percent`; on any other node it does nothing.
-class ProgressTo : public ActionInterval {
-public:
-    static ProgressTo* create(float duration, float percent);
-    bool init(float duration, float percent);
-    ProgressTo* clone() const override;
-    ProgressTo* reverse() const override;
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-
-protected:
-    float _to = 100, _from = 0;
-};
-
 class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
