@@ -3,6 +3,7 @@
 #include "Common/DebugLayer.h"
 #include "Common/ScrolledBackground.h"
 #include "Common/Utils.h"
+#include "Controls.h"
 #include "Sound.h"
 #include "battle/HubLayer.h"
 #include "battle/PlaneLayer.h"
@@ -12,6 +13,7 @@
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
 #include "progress/GameData.h"
+#include "scene/PlayInput.h"
 
 using namespace engine;
 
@@ -53,6 +55,9 @@ bool GameLayer::init()
     debugLayer = DebugLayer::create();
     if (debugLayer) addChild(debugLayer, kDebugZ);
     registerTouchDispatcher();
+    // Keys and controllers: steering through the synthetic finger while the level is on screen, and
+    // the named actions.
+    addChild(PlayInput::create([this](const std::string& action) { onAction(action); }));
     return true;
 }
 
@@ -70,6 +75,20 @@ void GameLayer::addHub()
         hubLayer->updateMaxHp(player->data.maxHp);
         hubLayer->updateHp(player->data.hp);
     }
+}
+
+void GameLayer::onAction(const std::string& action)
+{
+    // The display's buttons do what the keys ask, with their cool-down and their looks.
+    if (hubLayer && hubLayer->onAction(action)) return;
+    if (!planeLayer) return;
+    if (action == Controls::kKiller)
+        planeLayer->useKiller();
+    else if (action == Controls::kShield)
+        planeLayer->useShield();
+    else if (action == Controls::kPause)
+        // The pause dialog comes with the heads-up display.
+        GAME_LOG("GameLayer: pause asked for; the pause dialog is not in the game yet");
 }
 
 void GameLayer::registerTouchDispatcher()

@@ -9,13 +9,10 @@
 #include "Controls.h"
 #include "actions/InstantActions.h"
 #include "actions/IntervalActions.h"
-#include "battle/CommandQueue.h"
 #include "battle/PauseLayer.h"
 #include "core/Director.h"
-#include "planes/Aircraft.h"
 #include "scene/Label.h"
 #include "scene/Menu.h"
-#include "scene/PlayInput.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
 
@@ -146,17 +143,6 @@ bool HubLayer::init(IHubBattle* battle)
     pauseButton->setPosition(0, bar.height);
     top->addChild(Menu::create({pauseButton}));
 
-    // Keys and controller buttons while the level is on screen: the killer keeps its cool-down.
-    addChild(PlayInput::create([this](const std::string& action) {
-        if (action == Controls::kKiller) {
-            if (killerButton->isEnabled()) menuKillerCallback(killerButton);
-        } else if (action == Controls::kShield) {
-            menuShieldCallback(shieldButton);
-        } else if (action == Controls::kPause) {
-            menuPauseCallback(pauseButton);
-        }
-    }));
-
     for (const char* key : kListenedKeys) progress->regListener(this, key);
     registered = true;
     return true;
@@ -272,12 +258,26 @@ void HubLayer::makeSkillCD(const std::string& frame, MenuItem* button)
     }));
 }
 
+bool HubLayer::onAction(const std::string& action)
+{
+    if (action == Controls::kKiller) {
+        // The key keeps the button's cool-down.
+        if (killerButton->isEnabled()) menuKillerCallback(killerButton);
+    } else if (action == Controls::kShield) {
+        menuShieldCallback(shieldButton);
+    } else if (action == Controls::kPause) {
+        menuPauseCallback(pauseButton);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void HubLayer::menuKillerCallback(Ref*)
 {
     GAME_LOG("HubLayer::menuKillerCallback");
+    if (!planeLayer || !planeLayer->useKiller()) return;
     GameData* progress = GameData::getInstance();
-    bool spent = planeLayer && spendStock(progress, "killer", [this] { return planeLayer->spwanKiller(); });
-    if (!spent) return;
     makeSkillCD(btn_killer, killerButton);
     int left = progress->getValueToInt("killer", 0);
     updateKiller(left);
@@ -288,20 +288,12 @@ void HubLayer::menuKillerCallback(Ref*)
 void HubLayer::menuShieldCallback(Ref*)
 {
     GAME_LOG("HubLayer::menuShieldCallback");
+    // The battle layer takes the bubble away with the last shield.
+    if (!planeLayer || !planeLayer->useShield()) return;
     GameData* progress = GameData::getInstance();
-    bool spent = planeLayer && spendStock(progress, "shield", [this] {
-                     planeLayer->bulletShield();
-                     return true;
-                 });
-    if (!spent) return;
     int left = progress->getValueToInt("shield", 0);
     updateShield(left);
-    if (left == 0) {
-        blink(shieldIcon);
-        // The bubble shows the stock: with none left it goes.
-        PlaneList& mine = planeLayer->getMyPlanes();
-        if (!mine.empty()) mine.front()->removeShield();
-    }
+    if (left == 0) blink(shieldIcon);
     progress->setValue("use_shield", 1);
 }
 

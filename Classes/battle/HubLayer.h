@@ -20,8 +20,7 @@ class HpBar;
 // The heads-up display over the battle: the top bar with the player's hit points, score and money,
 // the lives under it, the killer and shield buttons with their stock, the pause button, and the boss
 // bar while a boss is on screen. It never polls: the battle layer, the boss and the progress store
-// tell it about every change through its three listener interfaces. It also hears the killer, shield
-// and pause actions of keys and controllers while the level is on screen.
+// tell it about every change through its three listener interfaces.
 class HubLayer : public engine::Layer, public IHpListener, public IBossHpListener, public IListener {
 public:
     static HubLayer* create(IHubBattle* planeLayer);
@@ -44,6 +43,8 @@ public:
     // Disables `button` and drains a dark cover over it from top to bottom; enabled again at the end.
     void makeSkillCD(const std::string& frame, engine::MenuItem* button);
 
+    // The killer, shield and pause actions of keys and controllers, as the buttons; false for others.
+    bool onAction(const std::string& action);
     void menuKillerCallback(engine::Ref* sender);
     void menuShieldCallback(engine::Ref* sender);
     void menuPauseCallback(engine::Ref* sender);

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "planes/PlaneList.h"
-
-// What the display asks of the battle layer: launch a killer formation, turn the enemy bullets into
-// coins, and the player's planes (the first one carries the shield bubble).
+// What the display asks of the battle layer: a killer formation and a shield from the stock. Each
+// spends one when it can be used and says whether it did; without stock nothing happens.
 class IHubBattle {
 public:
-    virtual bool spwanKiller() = 0;
-    virtual int bulletShield() = 0;
-    virtual PlaneList& getMyPlanes() = 0;
+    virtual bool useKiller() = 0;
+    virtual bool useShield() = 0;
 
 protected:
     ~IHubBattle() = default;

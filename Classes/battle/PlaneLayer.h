@@ -53,9 +53,13 @@ public:
     bool spwanEnemy();
     // Spawns one schedule entry; an entry whose track, record or plane is missing is skipped.
     void spwanEnemy(const TLevelEnemyData& entry);
-    bool spwanKiller() override;
+    bool spwanKiller();
+    // The killer formation and the shield taken from stock, as the display's buttons, the keys and the
+    // tutorials' commands ask: nothing happens (false) without stock.
+    bool useKiller() override;
+    bool useShield() override;
     // Every enemy bullet in flight turns into money; the number converted.
-    int bulletShield() override;
+    int bulletShield();
     bool spwanReward(PlayerPlane* plane);
     bool spwanReward(EnemyPlane* plane);
     void waitBossWarning(Boss* boss, const TTrackData* track);
@@ -83,13 +87,13 @@ public:
                   float dura) override;
     void removeBlast(engine::Node* sprite);
     void setOtherSidePlane();
-    void notifyHp(int hp);
+    void notifyHp(int hp) override;
     PlayerPlane* getPlayer() const;
     void playerWin(float);
     void playerLose(float);
 
     // Accessors for the display, the game layer and tests.
-    std::vector<IHpListener*>& getHpListeners() { return hpListeners; }
+    std::vector<IHpListener*>& getHpListeners() override { return hpListeners; }
     std::vector<IBossHpListener*>& getBossHpListeners() { return bossHpListeners; }
     PlaneList& getKillerPlanes() { return killerPlanes; }
     const engine::Vector<BulletGroup*>& getMyBullets() const { return myBullets; }

@@ -1,16 +1,9 @@
 #include "menus/SceneFlow.h"
 
-#include <cstdio>
-
 #include "Common/Utils.h"
 #include "battle/GameScene.h"
-#include "menus/MenuMapLayer.h"
-#include "progress/GameData.h"
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListener.h"
-#include "scene/Label.h"
-#include "scene/LayerColor.h"
+#include "menus/MenuMapLayer.h"
 #include "scene/Transition.h"
 
 using namespace engine;
@@ -19,9 +12,8 @@ namespace SceneFlow {
 
 Scene* gameScene()
 {
-    if (Scene* scene = GameScene::create()) return scene;
-    // A level that cannot be set up (logged by the scene) sends the player back to the map.
-    return mapScene();
+    // A level that cannot be set up stays on the screen it was started from.
+    return GameScene::create();
 }
 
 Scene* hangarScene()

@@ -164,7 +164,10 @@ int main(int argc, char** argv)
     if (seed >= 0) setRandomSeed(static_cast<uint32_t>(seed));
     engine::GLViewDesktop::setFullscreenRequested(options.fullscreen);
     engine::GLViewDesktop::setSizeRequested(options.width, options.height);
-    if (!trace.empty() && !StateTrace::getInstance()->open(trace)) return 2;
+    if (!trace.empty() && !StateTrace::getInstance()->open(trace)) {
+        std::fprintf(stderr, "vortex: --trace %s: the file cannot be written\n", trace.c_str());
+        return 2;
+    }
     if (viewer) {
         int status = runViewer(*viewer, static_cast<int>(viewerId), options);
         StateTrace::getInstance()->close();

@@ -4,7 +4,8 @@
 
 -- Sounds. 101-109 are played by number: 101 boss warning, 102 level won, 103 Ready-Go, 104 level-over
 -- music, 105 button click, 106 generic pick-up, 107 menu music, 108 shield fired, 109 count-down.
--- 2xx effects named by weapons, planes and pick-ups; 3xx music (levels 1-4, 5-8, 9-12, bosses).
+-- 2xx effects named by weapons, planes and pick-ups; 3xx music: six level themes (each in two levels,
+-- see LEVEL) and 310 the bosses'.
 insert into MUSIC (ID, FILENAME, IS_EFFECT) values
   (101, 'boss_warning', 1),
   (102, 'level_won', 1),
@@ -29,6 +30,9 @@ insert into MUSIC (ID, FILENAME, IS_EFFECT) values
   (301, 'music_level1', 0),
   (302, 'music_level2', 0),
   (303, 'music_level3', 0),
+  (304, 'music_level4', 0),
+  (305, 'music_level5', 0),
+  (306, 'music_level6', 0),
   (310, 'music_boss', 0);
 
 -- Frame animations; DURATION is the time each frame is shown. 1-6 player planes, 11-13 wingmen and
@@ -202,13 +206,21 @@ insert into ANIMATION_FILE (ANIMATION_ID, SEQ, FILENAME) values
   (95, 4, 'coin_4.png');
 
 -- Boss armatures; the mk II / mk III bosses share them.
+-- 7-12 are the mk II / mk III variants: armatures of their base's skeleton file (own colours, extra
+-- parts; written by tools/art/boss-variants.py), sharing its parts sheet.
 insert into ARMATURE (ID, NAME, PNG_FILE, PLIST_FILE, JSON_FILE, DEFAULT_ACTION) values
   (1, 'Warbird', 'armature/Warbird.png', 'armature/Warbird.plist', 'armature/Warbird.json', 'idle'),
   (2, 'SandCrawler', 'armature/SandCrawler.png', 'armature/SandCrawler.plist', 'armature/SandCrawler.json', 'idle'),
   (3, 'Kraken', 'armature/Kraken.png', 'armature/Kraken.plist', 'armature/Kraken.json', 'idle'),
   (4, 'Hive', 'armature/Hive.png', 'armature/Hive.plist', 'armature/Hive.json', 'idle'),
   (5, 'Colossus', 'armature/Colossus.png', 'armature/Colossus.plist', 'armature/Colossus.json', 'idle'),
-  (6, 'Eye', 'armature/Eye.png', 'armature/Eye.plist', 'armature/Eye.json', 'idle');
+  (6, 'Eye', 'armature/Eye.png', 'armature/Eye.plist', 'armature/Eye.json', 'idle'),
+  (7, 'KrakenMk2', 'armature/Kraken.png', 'armature/Kraken.plist', 'armature/Kraken.json', 'idle'),
+  (8, 'WarbirdMk2', 'armature/Warbird.png', 'armature/Warbird.plist', 'armature/Warbird.json', 'idle'),
+  (9, 'HiveMk2', 'armature/Hive.png', 'armature/Hive.plist', 'armature/Hive.json', 'idle'),
+  (10, 'SandCrawlerMk2', 'armature/SandCrawler.png', 'armature/SandCrawler.plist', 'armature/SandCrawler.json', 'idle'),
+  (11, 'ColossusMk2', 'armature/Colossus.png', 'armature/Colossus.plist', 'armature/Colossus.json', 'idle'),
+  (12, 'KrakenMk3', 'armature/Kraken.png', 'armature/Kraken.plist', 'armature/Kraken.json', 'idle');
 
 -- Movements: id = 10 x armature + 1 entry, 2 idle, 3 attack1, 4 attack2, 5 move, 6 hurt, 7 rage, 8 death.
 insert into ARMATURE_ACTION (ID, ARMATURE_ID, ACTION_NAME) values
@@ -259,7 +271,55 @@ insert into ARMATURE_ACTION (ID, ARMATURE_ID, ACTION_NAME) values
   (65, 6, 'move'),
   (66, 6, 'hurt'),
   (67, 6, 'rage'),
-  (68, 6, 'death');
+  (68, 6, 'death'),
+  (71, 7, 'entry'),
+  (72, 7, 'idle'),
+  (73, 7, 'attack1'),
+  (74, 7, 'attack2'),
+  (75, 7, 'move'),
+  (76, 7, 'hurt'),
+  (77, 7, 'rage'),
+  (78, 7, 'death'),
+  (81, 8, 'entry'),
+  (82, 8, 'idle'),
+  (83, 8, 'attack1'),
+  (84, 8, 'attack2'),
+  (85, 8, 'move'),
+  (86, 8, 'hurt'),
+  (87, 8, 'rage'),
+  (88, 8, 'death'),
+  (91, 9, 'entry'),
+  (92, 9, 'idle'),
+  (93, 9, 'attack1'),
+  (94, 9, 'attack2'),
+  (95, 9, 'move'),
+  (96, 9, 'hurt'),
+  (97, 9, 'rage'),
+  (98, 9, 'death'),
+  (101, 10, 'entry'),
+  (102, 10, 'idle'),
+  (103, 10, 'attack1'),
+  (104, 10, 'attack2'),
+  (105, 10, 'move'),
+  (106, 10, 'hurt'),
+  (107, 10, 'rage'),
+  (108, 10, 'death'),
+  (111, 11, 'entry'),
+  (112, 11, 'idle'),
+  (113, 11, 'attack1'),
+  (114, 11, 'attack2'),
+  (115, 11, 'move'),
+  (116, 11, 'hurt'),
+  (117, 11, 'rage'),
+  (118, 11, 'death'),
+  (121, 12, 'entry'),
+  (122, 12, 'idle'),
+  (123, 12, 'attack1'),
+  (124, 12, 'attack2'),
+  (125, 12, 'move'),
+  (126, 12, 'hurt'),
+  (127, 12, 'rage'),
+  (128, 12, 'death');
 
 -- Hit-point bars over enemies: 1 small, 2 wide for the big ones.
 insert into HPBAR (ID, FOREGROUND, BACKGROUND) values

@@ -3,15 +3,15 @@
 
 insert into LEVEL (ID, NAME, MUSIC_ID, BG_GROUP_ID, ENEMY_GROUP_ID) values
   (1, 'Coastline at dawn', 301, 1, 1),
-  (2, 'Desert canyon', 301, 2, 2),
-  (3, 'Frozen sea', 301, 3, 3),
+  (2, 'Desert canyon', 304, 2, 2),
+  (3, 'Frozen sea', 305, 3, 3),
   (4, 'Jungle river', 301, 4, 4),
   (5, 'Naval fleet', 302, 5, 5),
-  (6, 'Night city', 302, 6, 6),
+  (6, 'Night city', 306, 6, 6),
   (7, 'Volcanic ridge', 302, 7, 7),
-  (8, 'Storm front', 302, 8, 8),
-  (9, 'Mountain fortress', 303, 9, 9),
-  (10, 'Upper sky', 303, 10, 10),
+  (8, 'Storm front', 305, 8, 8),
+  (9, 'Mountain fortress', 304, 9, 9),
+  (10, 'Upper sky', 306, 10, 10),
   (11, 'Edge of the Vortex', 303, 11, 11),
   (12, 'Heart of the Vortex', 303, 12, 12);
 insert into LEVEL_BACKGROUND (GROUP_ID, ZORDER, FILENAME) values
@@ -93,7 +93,7 @@ insert into LEVEL_ENEMY (GROUP_ID, SEQ, TIME, PAUSE, ENEMY_ID, TYPE, BULLET_ID, 
   (1, 59, 4.0, 0, 104, 1, 3104, 24, 1, 0.0, 500, 23, 7),
   (1, 60, 3.0, 1, 1, 2, 0, 91, 1, 0.0, 10000, 196, 4);
 
--- Level 2, Desert canyon: 63 rows, about 1909 coins.
+-- Level 2, Desert canyon: 75 rows, about 2217 coins, the boss at about 158 s.
 -- TIME counts from the previous row (a PAUSE row: from the last enemy, once the screen is clear).
 insert into LEVEL_ENEMY (GROUP_ID, SEQ, TIME, PAUSE, ENEMY_ID, TYPE, BULLET_ID, TRACK_ID, REPEAT, INTERVAL, SCORE, MONEY, REWARD_GROUP_ID) values
   (2, 1, 2.0, 1, 109, 1, 3109, 41, 3, 0.6, 250, 14, 2),
@@ -158,9 +158,21 @@ insert into LEVEL_ENEMY (GROUP_ID, SEQ, TIME, PAUSE, ENEMY_ID, TYPE, BULLET_ID, 
   (2, 60, 4.3, 0, 101, 1, 3101, 37, 5, 0.5, 100, 7, 1),
   (2, 61, 0.0, 0, 101, 1, 3101, 38, 5, 0.5, 100, 7, 1),
   (2, 62, 2.0, 1, 103, 1, 3103, 33, 1, 0.0, 200, 14, 2),
-  (2, 63, 3.0, 1, 2, 2, 0, 92, 1, 0.0, 12500, 278, 4);
+  (2, 63, 4.0, 0, 101, 1, 3101, 18, 4, 0.6, 100, 7, 1),
+  (2, 64, 1.5, 0, 101, 1, 3101, 19, 4, 0.6, 100, 7, 1),
+  (2, 65, 3.5, 0, 104, 1, 3104, 2, 1, 0.0, 500, 28, 3),
+  (2, 66, 2.0, 0, 104, 1, 3104, 3, 1, 0.0, 500, 28, 3),
+  (2, 67, 2.0, 1, 109, 1, 3109, 41, 3, 0.6, 250, 14, 2),
+  (2, 68, 0.0, 0, 109, 1, 3109, 42, 3, 0.6, 250, 14, 2),
+  (2, 69, 3.2, 0, 102, 1, 3102, 22, 3, 0.5, 80, 7, 1),
+  (2, 70, 1.0, 0, 102, 1, 3102, 23, 3, 0.5, 80, 7, 1),
+  (2, 71, 3.0, 0, 105, 1, 3105, 37, 1, 0.0, 400, 21, 3),
+  (2, 72, 1.5, 0, 105, 1, 3105, 38, 1, 0.0, 400, 21, 3),
+  (2, 73, 2.0, 1, 103, 1, 3103, 33, 1, 0.0, 200, 14, 2),
+  (2, 74, 0.0, 0, 103, 1, 3103, 34, 1, 0.0, 200, 14, 2),
+  (2, 75, 3.0, 1, 2, 2, 0, 92, 1, 0.0, 12500, 278, 4);
 
--- Level 3, Frozen sea: 67 rows, about 2318 coins.
+-- Level 3, Frozen sea: 79 rows, about 2718 coins, the boss at about 160 s.
 -- TIME counts from the previous row (a PAUSE row: from the last enemy, once the screen is clear).
 insert into LEVEL_ENEMY (GROUP_ID, SEQ, TIME, PAUSE, ENEMY_ID, TYPE, BULLET_ID, TRACK_ID, REPEAT, INTERVAL, SCORE, MONEY, REWARD_GROUP_ID) values
   (3, 1, 2.0, 1, 106, 1, 3106, 12, 1, 0.0, 300, 21, 2),
@@ -229,7 +241,19 @@ insert into LEVEL_ENEMY (GROUP_ID, SEQ, TIME, PAUSE, ENEMY_ID, TYPE, BULLET_ID, 
   (3, 64, 1.5, 0, 105, 1, 3105, 38, 1, 0.0, 400, 25, 3),
   (3, 65, 3.2, 0, 107, 1, 3107, 11, 1, 0.0, 350, 25, 2),
   (3, 66, 3.5, 0, 106, 1, 3106, 33, 1, 0.0, 300, 21, 2),
-  (3, 67, 3.0, 1, 3, 2, 0, 93, 1, 0.0, 15000, 372, 4);
+  (3, 67, 3.0, 0, 109, 1, 3109, 41, 3, 0.6, 250, 16, 2),
+  (3, 68, 0.0, 0, 109, 1, 3109, 42, 3, 0.6, 250, 16, 2),
+  (3, 69, 3.4, 0, 101, 1, 3101, 18, 4, 0.6, 100, 8, 1),
+  (3, 70, 1.5, 0, 101, 1, 3101, 19, 4, 0.6, 100, 8, 1),
+  (3, 71, 2.0, 1, 106, 1, 3106, 33, 1, 0.0, 300, 21, 2),
+  (3, 72, 0.0, 0, 106, 1, 3106, 34, 1, 0.0, 300, 21, 2),
+  (3, 73, 3.0, 0, 107, 1, 3107, 39, 2, 1.5, 350, 25, 2),
+  (3, 74, 2.0, 0, 107, 1, 3107, 40, 2, 1.5, 350, 25, 2),
+  (3, 75, 3.2, 0, 102, 1, 3102, 31, 3, 0.6, 80, 8, 1),
+  (3, 76, 0.0, 0, 102, 1, 3102, 32, 3, 0.6, 80, 8, 1),
+  (3, 77, 2.0, 1, 105, 1, 3105, 37, 1, 0.0, 400, 25, 3),
+  (3, 78, 1.5, 0, 105, 1, 3105, 38, 1, 0.0, 400, 25, 3),
+  (3, 79, 3.0, 1, 3, 2, 0, 93, 1, 0.0, 15000, 372, 4);
 
 -- Level 4, Jungle river: 71 rows, about 2727 coins.
 -- TIME counts from the previous row (a PAUSE row: from the last enemy, once the screen is clear).

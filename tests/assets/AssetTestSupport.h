@@ -1,6 +1,8 @@
 // Helpers shared by the asset tests: where res/ is, file listing, image decoding, plist reading.
 #pragma once
 
+#include "SdlPixels.h"
+
 #include <SDL_image.h>
 #include <algorithm>
 #include <cstring>
@@ -47,20 +49,11 @@ struct Picture {
 
 inline Picture decode(SDL_Surface* s)
 {
+    legibility::Pixels px = legibility::decodeSurface(s);
     Picture p;
-    if (!s)
-        return p;
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R G B A
-    SDL_FreeSurface(s);
-    if (!c)
-        return p;
-    p.w = c->w;
-    p.h = c->h;
-    p.rgba.resize(std::size_t(p.w) * p.h * 4);
-    for (int y = 0; y < p.h; ++y)
-        std::memcpy(&p.rgba[std::size_t(y) * p.w * 4], static_cast<unsigned char*>(c->pixels) + y * c->pitch,
-                    std::size_t(p.w) * 4);
-    SDL_FreeSurface(c);
+    p.w = px.w;
+    p.h = px.h;
+    p.rgba = std::move(px.rgba);
     return p;
 }
 
@@ -81,21 +74,6 @@ inline std::map<std::string, pugi::xml_node> dictOf(const pugi::xml_node& dict)
 }
 
 // Numbers of a "{a,b}" or "{{a,b},{c,d}}" string, in order.
-inline std::vector<double> numbersOf(const std::string& s)
-{
-    std::vector<double> out;
-    std::string cur;
-    for (char c : s) {
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            cur += c;
-        } else if (!cur.empty()) {
-            out.push_back(std::stod(cur));
-            cur.clear();
-        }
-    }
-    if (!cur.empty())
-        out.push_back(std::stod(cur));
-    return out;
-}
+using legibility::numbersOf;
 
 }  // namespace assettest

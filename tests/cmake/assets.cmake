@@ -4,7 +4,7 @@ file(GLOB ASSET_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/asset
 if(ASSET_TEST_SOURCES)
   pkg_check_modules(ASSET_TEST_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
   add_executable(asset_tests ${ASSET_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp)
-  target_include_directories(asset_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(asset_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tools/art)
   target_link_libraries(asset_tests PRIVATE
     assetgen_core datacheck GTest::gtest PkgConfig::SDL2_IMAGE PkgConfig::SDL2
     PkgConfig::ASSET_TEST_VORBISFILE PkgConfig::LIBZIP PkgConfig::PUGIXML)

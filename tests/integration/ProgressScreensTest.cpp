@@ -9,6 +9,8 @@
 
 #include "AppDelegate.h"
 #include "LoadingLayer.h"
+#include "battle/GameScene.h"
+#include "battle/PlaneLayer.h"
 #include "config/GlobalData.h"
 #include "progress/AchievementMgr.h"
 #include "progress/GameData.h"
@@ -154,7 +156,12 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     EXPECT_EQ(store->getValueToInt("level", 0), 1);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
-    // The level's way back to the map: pause, main menu, yes (the hangar's way leads to the map).
+    // Level 1 is played; the way back, pause, main menu and yes, leads to the hangar, which the map
+    // stands in for.
+    GameLayer* game = screen<GameLayer>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->getPlaneLayer(), nullptr);
+    EXPECT_EQ(game->getPlaneLayer()->getLevelData()->id, 1);
     runner->step(30);
     runner->tap(Vec2(30, 770));
     runner->step(2);

@@ -2,6 +2,7 @@
 # Writes the twelve level buttons of the level map, assets/images/img/menu/guan1.svg .. guan12.svg:
 # one tile per level in the colours of its place, the level number, and three empty star slots along
 # the bottom where the map lays its earned stars (at x 36, 56, 76 and 14 above the bottom edge).
+# The level number is drawn as outlines by tools/art/svgtext (SVGTEXT names the built program).
 # Run from the repository root: tools/art/map-level-buttons.sh
 set -eu
 out=assets/images/img/menu
@@ -44,3 +45,4 @@ done <<'TABLE'
 11 #b070e0 #4a2290 Edge of the Vortex
 12 #6a3aae #1c0a40 Heart of the Vortex
 TABLE
+"${SVGTEXT:-build/release/tools/art/svgtext}" "$out"/guan*.svg

@@ -220,10 +220,13 @@ TEST(ArmatureSkeletonSourcesTest, EveryBossSkeletonReadsCleanly)
         std::vector<std::string> problems;
         EXPECT_TRUE(parseSkeleton(FileUtils::getInstance()->getStringFromFile(json.string()), file, problems));
         for (const std::string& p : problems) ADD_FAILURE() << p;
-        ASSERT_EQ(file.armatures.size(), 1u);
-        const ArmatureData& a = file.armatures[0];
-        EXPECT_EQ(a.name, dir.path().filename().string());
-        for (const MovementData& m : a.movements) EXPECT_GT(m.duration, 0) << m.name;
+        // The base armature first, named after its folder; variants (mk II, mk III) may follow it.
+        ASSERT_GE(file.armatures.size(), 1u);
+        EXPECT_EQ(file.armatures[0].name, dir.path().filename().string());
+        for (const ArmatureData& a : file.armatures) {
+            EXPECT_EQ(a.movements.size(), file.armatures[0].movements.size()) << a.name;
+            for (const MovementData& m : a.movements) EXPECT_GT(m.duration, 0) << a.name << " " << m.name;
+        }
         ++checked;
     }
     EXPECT_GT(checked, 0);

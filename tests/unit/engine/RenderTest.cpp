@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -111,6 +112,33 @@ TEST_F(RenderTest, SpriteLandsWherePositionAnchorRotationAndFlipPutIt)
     EXPECT_TRUE(isRed(at(240, 480)));
 }
 
+// A picture taller than the playfield (a two-tile background, 480 x 1600) scrolling partly off the
+// frame: the software renderer must draw it whole, not read outside the texture.
+TEST_F(RenderTest, PicturesTallerThanTheFrameDrawWhereverTheyStand)
+{
+    Texture2D* tall = twoTone(480, 1600, true);  // top quarter green, then red left and blue right
+    Sprite* s = Sprite::createWithTexture(tall);
+    s->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(s);
+    for (float y : {0.0f, -2.0f, -900.0f, -1590.0f, 300.0f}) {
+        SCOPED_TRACE(y);
+        s->setPosition(0, y);
+        frame();
+        const float greenFrom = y + 1200;  // the band's lower edge, in design points
+        for (float py : {10.0f, 390.0f, 790.0f}) {
+            if (py < y || py > y + 1600) {
+                EXPECT_TRUE(isBlack(at(100, py)));
+            } else if (py > greenFrom + 2) {
+                EXPECT_TRUE(isGreen(at(100, py)));
+                EXPECT_TRUE(isGreen(at(400, py)));
+            } else if (py < greenFrom - 2) {
+                EXPECT_TRUE(isRed(at(100, py)));
+                EXPECT_TRUE(isBlue(at(400, py)));
+            }
+        }
+    }
+}
+
 TEST_F(RenderTest, TintAndOpacityReachThePixels)
 {
     SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 50, 50, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -136,6 +164,37 @@ TEST_F(RenderTest, TintAndOpacityReachThePixels)
     c = at(240, 400);
     EXPECT_NEAR(c.r, 128, 4);
     EXPECT_NEAR(c.g, 128, 4);
+}
+
+TEST_F(RenderTest, QuadsAndTrianglesKeepTheirOrderInOneBatch)
+{
+    // Three untextured shapes overlapping, alternately quads and triangles: one batch, drawn in order.
+    LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255), 200, 200);
+    DrawNode* green = DrawNode::create();
+    green->drawSolidRect(Vec2(100, 100), Vec2(300, 300), Color4F(0, 1, 0, 1));
+    LayerColor* blue = LayerColor::create(Color4B(0, 0, 255, 255), 100, 100);
+    blue->setPosition(150, 150);
+    scene->addChild(red);
+    scene->addChild(green);
+    scene->addChild(blue);
+    frame();
+    EXPECT_TRUE(isRed(at(50, 50)));
+    EXPECT_TRUE(isGreen(at(120, 120)));
+    EXPECT_TRUE(isBlue(at(180, 180)));
+    EXPECT_TRUE(isGreen(at(280, 280)));
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getLastFrameStats().drawCalls, 1);
+
+    // A global z takes the quad out of order: it is drawn last, over the others.
+    red->setGlobalZOrder(1);
+    frame();
+    EXPECT_TRUE(isRed(at(180, 180)));
+    EXPECT_TRUE(isRed(at(120, 120)));
+    EXPECT_TRUE(isGreen(at(280, 280)));
+    red->setGlobalZOrder(0);
+    green->setGlobalZOrder(-1);
+    frame();
+    EXPECT_TRUE(isRed(at(120, 120))) << "the triangles now lie under the first quad";
+    EXPECT_TRUE(isBlue(at(180, 180)));
 }
 
 TEST_F(RenderTest, ClippingKeepsContentInsideTheStencil)
@@ -413,11 +472,31 @@ TEST_F(RenderTest, ParticlesFromADefinitionEmitAndRunOut)
     EXPECT_EQ(p->getParent(), nullptr) << "removed when done";
     p->release();
 
+    // The definition is read once: a second emitter of the file needs it no more.
+    std::remove((dir + "/burst.plist").c_str());
+    ParticleSystem* again = ParticleSystem::create(dir + "/burst.plist");
+    again->setPosition(240, 400);
+    scene->addChild(again);
+    runner->step(6);
+    EXPECT_GT(again->getParticleCount(), 0u);
+
     ParticleSystem* broken = ParticleSystem::create(dir + "/nothing.plist");
     ASSERT_NE(broken, nullptr);
     scene->addChild(broken);
     runner->step(5);
     EXPECT_EQ(broken->getParticleCount(), 0u);
+    // A file that could not be read is tried again once it is there.
+    std::filesystem::copy_file(dir + "/dot.png", dir + "/dot2.png");
+    std::ofstream(dir + "/nothing.plist")
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" << key("maxParticles", 10) << key("duration", 0.2)
+        << key("particleLifespan", 0.5) << key("speed", 10) << key("emitterType", 0) << key("startParticleSize", 4)
+        << key("startColorAlpha", 1) << "<key>textureFileName</key><string>dot2.png</string></dict></plist>";
+    ParticleSystem* mended = ParticleSystem::create(dir + "/nothing.plist");
+    scene->addChild(mended);
+    runner->step(6);
+    EXPECT_GT(mended->getParticleCount(), 0u);
+    std::remove((dir + "/nothing.plist").c_str());
+    std::remove((dir + "/dot2.png").c_str());
     std::remove((dir + "/dot.png").c_str());
     std::remove((dir + "/burst.plist").c_str());
     rmdir(dir.c_str());

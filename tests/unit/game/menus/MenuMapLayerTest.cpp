@@ -2,6 +2,7 @@
 
 #include "AssetNames.h"
 #include "Common/DbHelper.h"
+#include "battle/PlaneLayer.h"
 #include "config/GlobalData.h"
 #include "menus/MenuMapLayer.h"
 #include "menus/SceneFlow.h"
@@ -152,20 +153,22 @@ TEST_F(MenuMapLayerTest, TapSelectsAnOpenLevelAndALockedTapDoesNothing)
 // new map. However often start is touched, one game scene comes.
 TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
 {
-    // The game scene is built from the real configuration and pictures, for this test only.
-    struct RealConfig {
-        bool loaded = GlobalData::getInstance()->initialize() == 1;
-        ~RealConfig()
+    // The game scene plays a real level: the configuration and the battle's pictures.
+    FileUtils::getInstance()->setSearchPaths({"res"});
+    ASSERT_EQ(GlobalData::getInstance()->initialize(), 1);
+    struct Unload {
+        ~Unload()
         {
+            Director::getInstance()->reset();
             DbHelper::getInstance()->close();
             GlobalData::getInstance()->destory();
         }
-    } config;
-    ASSERT_TRUE(config.loaded);
-    store->setValue("player", GlobalData::getInstance()->defaultPlayer);
-    store->setValue("life", GlobalData::getInstance()->defaultLife);
+    } unload;
     for (const char* prefix : AssetNames::kLoadingSheets)
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(prefix) + ".plist");
+    // The progress defaults come from the configuration, as after the loading screen.
+    store->reset();
+    ASSERT_TRUE(store->loadData());
     store->setValue("max_level", 3);
     MenuMapLayer* map = showMap();
     ASSERT_NE(map, nullptr);
