@@ -134,6 +134,7 @@ private:
     };
 
     void execute(const Pass& pass);
+    void clearOutput(const Pass& pass);
     void drawBatch(Texture2D* texture, BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
                    const int* indices, int count);
     void applyClip();

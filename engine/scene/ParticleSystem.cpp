@@ -145,8 +145,10 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
         FileUtils* fu = FileUtils::getInstance();
         std::string candidate = dir + textureName;
         _texture = TextureCache::getInstance()->getTextureForKey(candidate);
-        if (!_texture && fu->isFileExist(candidate)) _texture = TextureCache::getInstance()->addImage(candidate);
-        if (!_texture && fu->isFileExist(textureName)) _texture = TextureCache::getInstance()->addImage(textureName);
+        if (!_texture && fu->isResourcePath(candidate, source) && fu->isFileExist(candidate))
+            _texture = TextureCache::getInstance()->addImage(candidate);
+        if (!_texture && fu->isResourcePath(textureName, source) && fu->isFileExist(textureName))
+            _texture = TextureCache::getInstance()->addImage(textureName);
     }
     if (!_texture && !d["textureImageData"].isNull()) {
         std::string key = source + "#texture";
