@@ -2,7 +2,8 @@
 # Writes the level-over screen's stars and buttons, assets/images/LevelOver/star_*.svg and btn_*.svg:
 # an earned (yellow) and an empty (blue) star, and the Continue and Upgrade buttons with their
 # pressed looks (darker, 3 points lower, without the gloss). The panel, panel.svg, is drawn by hand.
-# Run from the repository root: tools/art/level-over-art.sh
+# The labels are then turned into outlines by svgtext (built in build/<preset>/tools/art/).
+# Run from the repository root: tools/art/level-over-art.sh [SVGTEXT]
 set -eu
 out=assets/images/LevelOver
 mkdir -p "$out"
@@ -48,3 +49,6 @@ button btn_continue "#8cf0a8" "#2fbf78" "#18865a" "#06331f" CONTINUE
 button btn_continue_p "#6fd48c" "#23a063" "#136e49" "#06331f" CONTINUE p
 button btn_upgrade "#ffd070" "#ff8f2a" "#d4501a" "#401404" UPGRADE
 button btn_upgrade_p "#e6b658" "#e07a1e" "#b04212" "#401404" UPGRADE p
+
+svgtext=${1:-build/release/tools/art/svgtext}
+"$svgtext" "$out"/btn_*.svg

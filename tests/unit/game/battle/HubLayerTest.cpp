@@ -6,10 +6,14 @@
 #include "BattleFixture.h"
 #include "Common/HpBar.h"
 #include "Controls.h"
+#include "battle/GameScene.h"
 #include "battle/HubLayer.h"
+#include "battle/PlaneLayer.h"
+#include "planes/PlayerPlane.h"
 #include "battle/PauseLayer.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
+#include "battle/CommandQueue.h"
 #include "scene/Label.h"
 #include "scene/Menu.h"
 #include "scene/ProgressTimer.h"
@@ -21,28 +25,26 @@ using namespace engine;
 
 namespace {
 
-// The battle layer as the display sees it: counts the killers and shields it is asked for.
+// The battle layer as the display sees it: spends the stock as the battle layer does and counts
+// the killers and shields used.
 class HostLayer : public testsupport::RecordingBattleLayer, public IHubBattle {
 public:
     static HostLayer* create() { return initAndAutorelease(new HostLayer); }
-    bool spwanKiller() override
+    bool useKiller() override
     {
-        ++killers;
-        return killerWorks;
+        return spendStock(GameData::getInstance(), "killer", [this] { return killerWorks && ++killers; });
     }
-    int bulletShield() override
+    bool useShield() override
     {
-        ++shields;
-        return 0;
+        return spendStock(GameData::getInstance(), "shield", [this] { return ++shields; });
     }
-    PlaneList& getMyPlanes() override { return myPlanes; }
 
     int killers = 0;
     int shields = 0;
     bool killerWorks = true;
 };
 
-// A display over a recording battle layer, on the real pictures, with the player's plane in it.
+// A display over a recording battle layer, on the real pictures.
 class HubLayerTest : public testsupport::BattleFixture {
 protected:
     void SetUp() override
@@ -58,9 +60,6 @@ protected:
         scene = Scene::create();
         host = HostLayer::create();
         scene->addChild(host);
-        player = testsupport::TestPlane::create(Aircraft::KIND_PLAYER, Vec2(240, 200));
-        host->addChild(player);
-        host->myPlanes.pushBack(player);
         hub = HubLayer::create(host);
         EXPECT_NE(hub, nullptr);
         scene->addChild(hub);
@@ -84,7 +83,6 @@ protected:
     GameData* progress = nullptr;
     Scene* scene = nullptr;
     HostLayer* host = nullptr;
-    Aircraft* player = nullptr;
     HubLayer* hub = nullptr;
 };
 
@@ -159,7 +157,7 @@ TEST_F(HubLayerTest, KillerSpendsTheStockThenCoolsDownForEightSeconds)
     seconds(4);
     EXPECT_NEAR(coolDown()->getPercentage(), 50, 1.5);
     runner->tap(killer);
-    Director::getInstance()->getEventDispatcher()->handleAction(Controls::kKiller);
+    hub->onAction(Controls::kKiller);
     EXPECT_EQ(host->killers, 1);
     seconds(3.9f);
     EXPECT_FALSE(hub->getKillerButton()->isEnabled());
@@ -168,7 +166,7 @@ TEST_F(HubLayerTest, KillerSpendsTheStockThenCoolsDownForEightSeconds)
     EXPECT_EQ(coolDown(), nullptr) << "the cover is gone with the cool-down";
 
     // The last one: the count shows 0 and the icon blinks four times (0.4 s each).
-    Director::getInstance()->getEventDispatcher()->handleAction(Controls::kKiller);
+    hub->onAction(Controls::kKiller);
     EXPECT_EQ(host->killers, 2);
     EXPECT_EQ(hub->getKillerCountLabel()->getString(), "0");
     EXPECT_NE(hub->getKillerIcon()->getActionByTag(HubLayer::kBlinkTag), nullptr);
@@ -193,36 +191,28 @@ TEST_F(HubLayerTest, AKillerThatCannotBeLaunchedCostsNothing)
     ASSERT_NE(show(), nullptr);
     host->killerWorks = false;
     runner->tap(Vec2(54, 40));
-    EXPECT_EQ(host->killers, 1);
+    EXPECT_EQ(host->killers, 0);
     EXPECT_EQ(progress->getValueToInt("killer", 0), 2);
     EXPECT_EQ(progress->getValueToInt("use_killer", 0), 0);
     EXPECT_TRUE(hub->getKillerButton()->isEnabled());
     EXPECT_EQ(coolDown(), nullptr);
 }
 
-TEST_F(HubLayerTest, TheLastShieldTakesTheBubbleWithIt)
+TEST_F(HubLayerTest, ShieldSpendsTheStockWithoutACoolDownAndBlinksOnTheLast)
 {
     progress->setValue("shield", 2);
     ASSERT_NE(show(), nullptr);
-    player->addShield();
     const Vec2 shield(480 - 54, 40);
     runner->tap(shield);
     EXPECT_EQ(host->shields, 1);
-    EXPECT_EQ(progress->getValueToInt("shield", 0), 1);
-    EXPECT_TRUE(player->isShieldUp()) << "one left: the bubble stays";
+    EXPECT_EQ(hub->getShieldCountLabel()->getString(), "1");
     EXPECT_TRUE(hub->getShieldButton()->isEnabled()) << "no cool-down";
     EXPECT_EQ(hub->getShieldIcon()->getActionByTag(HubLayer::kBlinkTag), nullptr);
-
     runner->tap(shield);
     EXPECT_EQ(host->shields, 2);
-    EXPECT_EQ(progress->getValueToInt("shield", 0), 0);
     EXPECT_EQ(progress->getValueToInt("use_shield", 0), 1);
     EXPECT_EQ(hub->getShieldCountLabel()->getString(), "0");
-    EXPECT_FALSE(player->isShieldUp());
-    runner->step(1);
-    EXPECT_FALSE(player->getShield() && player->getShield()->isVisible()) << "no bubble without stock";
     EXPECT_NE(hub->getShieldIcon()->getActionByTag(HubLayer::kBlinkTag), nullptr);
-
     runner->tap(shield);
     EXPECT_EQ(host->shields, 2) << "an empty stock does nothing";
 }
@@ -245,12 +235,12 @@ TEST_F(HubLayerTest, BossBarShowsOnlyWhileABossIsOnScreen)
     EXPECT_FALSE(bar->isVisible());
 }
 
-// The pause button and the pause key push one pause scene over the level, however often they come.
+// The pause button and the pause action push one pause scene over the level, however often they come.
 TEST_F(HubLayerTest, PauseIsPushedOnceOverTheLevel)
 {
     ASSERT_NE(show(), nullptr);
     runner->tap(Vec2(30, 770));
-    Director::getInstance()->getEventDispatcher()->handleAction(Controls::kPause);
+    hub->onAction(Controls::kPause);
     runner->tap(Vec2(30, 770));
     runner->step(1);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
@@ -260,12 +250,65 @@ TEST_F(HubLayerTest, PauseIsPushedOnceOverTheLevel)
     for (Node* child : top->getChildren()) paused = paused || dynamic_cast<PauseLayer*>(child);
     EXPECT_TRUE(paused);
     EXPECT_NE(top->getChildByName("background"), nullptr) << "over a picture of the game";
+}
 
-    // Keys reach the level only while it is on screen.
+// Level 1 in the game scene, the display wired to the battle layer as the game layer does it.
+class HubInGameTest : public testsupport::BattleFixture {
+protected:
+    HubLayer* start()
+    {
+        GameData::getInstance()->setValue("level", 1);
+        GameData::getInstance()->setValue("tutorial_plane", 1);
+        scene = GameScene::create();
+        EXPECT_NE(scene, nullptr);
+        if (!scene) return nullptr;
+        Director::getInstance()->runWithScene(scene);
+        runner->step(1);
+        return scene->getGameLayer()->getHubLayer();
+    }
+    GameScene* scene = nullptr;
+};
+
+// Spending the last shield through the button takes the bubble off the player's plane.
+TEST_F(HubInGameTest, TheLastShieldThroughTheButtonTakesTheBubble)
+{
+    GameData::getInstance()->setValue("shield", 1);
+    HubLayer* hub = start();
+    ASSERT_NE(hub, nullptr);
+    PlayerPlane* player = scene->getGameLayer()->getPlaneLayer()->getPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->isShieldUp()) << "a shield in stock shows its bubble";
+    runner->tap(Vec2(480 - 54, 40));
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("shield", -1), 0);
+    EXPECT_FALSE(player->isShieldUp());
+    runner->step(2);
+    EXPECT_FALSE(player->getShield() && player->getShield()->isVisible());
+}
+
+// The display hears the player's hit points from the battle layer, and the keys act through it.
+TEST_F(HubInGameTest, HitPointsAndKeysReachTheDisplay)
+{
+    GameData::getInstance()->setValue("killer", 1);
+    HubLayer* hub = start();
+    ASSERT_NE(hub, nullptr);
+    PlayerPlane* player = scene->getGameLayer()->getPlaneLayer()->getPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FLOAT_EQ(hub->getHpBar()->getMaxValue(), static_cast<float>(player->data.maxHp));
+    player->reduceHp(10);
+    EXPECT_FLOAT_EQ(hub->getHpBar()->getCurValue(), static_cast<float>(player->data.hp));
+
     Director::getInstance()->getEventDispatcher()->handleAction(Controls::kKiller);
-    runner->step(1);
-    EXPECT_EQ(host->killers, 0);
-    EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("killer", -1), 0);
+    EXPECT_FALSE(hub->getKillerButton()->isEnabled()) << "the key starts the button's cool-down";
+    EXPECT_EQ(scene->getGameLayer()->getPlaneLayer()->getKillerPlanes().size(), 11u);
+
+    // Paused, the level hears no keys.
+    GameData::getInstance()->setValue("shield", 3);
+    Director::getInstance()->getEventDispatcher()->handleAction(Controls::kPause);
+    runner->step(2);
+    EXPECT_NE(Director::getInstance()->getRunningScene(), scene);
+    Director::getInstance()->getEventDispatcher()->handleAction(Controls::kShield);
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("shield", -1), 3);
 }
 
 }  // namespace
