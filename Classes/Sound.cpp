@@ -103,8 +103,8 @@ void Sound::preload()
 {
     for (const TMusicData* music : GlobalData::getInstance()->musicList) {
         if (music->filename.empty()) continue;
-        // Only 1 means effect here; other non-zero values are preloaded as music but played as effects.
-        if (music->isEffect == 1)
+        // Preloaded as it is played: any non-zero kind is an effect.
+        if (music->isEffect != 0)
             preloadEffect(music->filename);
         else
             preloadBackgroundMusic(music->filename);

@@ -4,6 +4,7 @@
 #include "battle/GameScene.h"
 #include "core/Director.h"
 #include "menus/MenuMapLayer.h"
+#include "menus/MenuPlaneLayer.h"
 #include "scene/Transition.h"
 
 using namespace engine;
@@ -16,12 +17,7 @@ Scene* gameScene()
     return GameScene::create();
 }
 
-Scene* hangarScene()
-{
-    // The hangar is its own screen still to come; until then its way leads to the level map.
-    GAME_ERROR("SceneFlow: the hangar is not built yet; the level map stands in for it");
-    return mapScene();
-}
+Scene* hangarScene() { return MenuPlaneLayer::scene(); }
 
 Scene* mapScene() { return MenuMapLayer::scene(); }
 

@@ -1,3 +1,5 @@
+#include "support/HeadlessGameTest.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -17,6 +19,7 @@
 #include "progress/MenuAchievement.h"
 #include "progress/MenuDayGift.h"
 #include "menus/MenuMapLayer.h"
+#include "menus/MenuPlaneLayer.h"
 #include "menus/SceneFlow.h"
 #include "scene/Menu.h"
 #include "support/LogCapture.h"
@@ -36,90 +39,11 @@ using namespace engine;
 
 namespace {
 
-// The real game, headless, from a fresh data folder: the cover loads everything, then the daily gift
-// and the achievement screens are driven by taps. With VORTEX_SCREENSHOT_DIR set, the screens are
-// also saved there as PNG pictures.
-class ProgressScreensTest : public ::testing::Test {
-protected:
-    std::string dataDir;
-    HeadlessRunner* runner = nullptr;
-    AppDelegate* app = nullptr;
+// The daily gift and the achievement screens driven by taps from the cover on.
+class ProgressScreensTest : public testsupport::HeadlessGameTest {};
 
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vortex-it-XXXXXX";
-        dataDir = mkdtemp(tmpl);
-        FileUtils* files = FileUtils::getInstance();
-        files->setResourceRoot(VORTEX_RES_ROOT);
-        files->setSearchPaths({});
-        files->setWritablePath(dataDir);
-        // Pictures kept from an earlier run's renderer no longer draw: load everything afresh.
-        TextureCache::getInstance()->removeAllTextures();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        BMFontConfiguration::purgeCache();
-        armature::ArmatureDataManager::getInstance()->removeAll();
-        // A new process: nothing kept from an earlier test's run.
-        GlobalData::getInstance()->destory();
-        GameData::getInstance()->reset();
-        GameData::getInstance()->defaults.clear();
-        AudioEngine::getInstance()->init(true);
-        runner = new HeadlessRunner(true);
-        app = new AppDelegate;
-        ASSERT_TRUE(app->applicationDidFinishLaunching());
-        ASSERT_TRUE(runToReady()) << "the loading screen never became ready";
-    }
-    void TearDown() override
-    {
-        delete runner;
-        delete app;
-        std::system(("rm -rf '" + dataDir + "'").c_str());
-    }
-
-    bool runToReady()
-    {
-        for (int i = 0; i < 1200; ++i) {
-            runner->step(1);
-            Scene* scene = Director::getInstance()->getRunningScene();
-            for (Node* child : scene ? scene->getChildren() : Vector<Node*>())
-                if (auto* cover = dynamic_cast<LoadingLayer*>(child))
-                    if (cover->isLoadingReady()) return cover->didConfigurationLoad();
-            SDL_Delay(2);
-        }
-        return false;
-    }
-    template <typename T>
-    static T* screen()
-    {
-        Scene* scene = Director::getInstance()->getRunningScene();
-        for (Node* child : scene ? scene->getChildren() : Vector<Node*>())
-            if (auto* layer = dynamic_cast<T*>(child)) return layer;
-        return nullptr;
-    }
-    static Vec2 centreOf(Node* n)
-    {
-        Size s = n->getContentSize();
-        return n->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f));
-    }
-    void shot(const std::string& name)
-    {
-        const char* dir = std::getenv("VORTEX_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        runner->render();
-        EXPECT_TRUE(runner->saveScreenshot(std::string(dir) + "/" + name));
-    }
-    // The progress as the next start of the game reads it back.
-    static void reloadProgress()
-    {
-        GameData* store = GameData::getInstance();
-        store->reset();
-        store->defaults.clear();
-        for (auto& [id, record] : GlobalData::getInstance()->achievementMap) record->finished = record->received = 0;
-        ASSERT_TRUE(store->loadData());
-    }
-};
-
-// A new player from the cover to a level and back: the first gift, the way on to the map (the
-// hangar's stand-in), level 1, and back; one scene on the stack all the way, and the gift saved.
+// A new player from the cover to a level and back: the first gift, the hangar, the map, level 1,
+// and back; one scene on the stack all the way, and the gift saved.
 TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBack)
 {
     GameData* store = GameData::getInstance();
@@ -137,15 +61,16 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     EXPECT_EQ(store->getValueToInt("money", 0), money + 500);
     shot("daygift_prompt.png");
 
-    {
-        testsupport::LogCapture log;
-        runner->tap(Vec2(240, 400));
-        runner->tap(Vec2(240, 400));
-        runner->step(40);
-        EXPECT_EQ(log.count("hangar"), 1u);
-    }
+    runner->tap(Vec2(240, 400));
+    runner->tap(Vec2(240, 400));
+    runner->step(40);
+    MenuPlaneLayer* hangar = screen<MenuPlaneLayer>();
+    ASSERT_NE(hangar, nullptr) << "the way on leads to the hangar";
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    runner->tap(hangar->getButton("start")->getPosition());
+    runner->step(30);
     MenuMapLayer* map = screen<MenuMapLayer>();
-    ASSERT_NE(map, nullptr) << "the way on leads to the map while the hangar is to come";
+    ASSERT_NE(map, nullptr) << "the hangar's start leads to the map";
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     EXPECT_EQ(map->getUnlockedCount(), 1);
     shot("map_first.png");
@@ -179,14 +104,14 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     EXPECT_FALSE(MenuDayGift::displayDayGift()) << "a second start on the same day has no gift";
 }
 
-// A second start on the same day: the cover leads straight on (to the map while the hangar is to come).
+// A second start on the same day: the cover leads straight on to the hangar.
 TEST_F(ProgressScreensTest, SameDayStartSkipsTheGift)
 {
     ASSERT_TRUE(MenuDayGift::displayDayGift());
     runner->tap(Vec2(240, 420));
     runner->step(40);
     EXPECT_EQ(screen<MenuDayGift>(), nullptr);
-    EXPECT_NE(screen<MenuMapLayer>(), nullptr);
+    EXPECT_NE(screen<MenuPlaneLayer>(), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 }
 

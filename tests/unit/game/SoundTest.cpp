@@ -16,7 +16,7 @@ using engine::AudioEngine;
 
 namespace {
 
-// Kinds: 0 music, 1 effect, anything else non-zero an effect that preloads as music.
+// Kinds: 0 music, any non-zero value an effect.
 const char* const kMusicTable = R"SQL(
 create table MUSIC (ID integer, FILENAME text, IS_EFFECT integer);
 insert into MUSIC values (1, 'menu', 0);
@@ -232,9 +232,10 @@ TEST_F(SoundTest, PreloadOnAWorkerLoadsEachKindOnce)
         SDL_TLSCleanup();
     });
     worker.join();
-    // Effects: click, sfx/beep.ogg. Music: menu, extra/theme.ogg, level, and click again (kind 2).
+    // Effects: click (kinds 1 and 2 share the file), sfx/beep.ogg. Music: menu, extra/theme.ogg, level.
+    // A kind-2 record is played as an effect, so it must not be loaded as a second music track.
     EXPECT_EQ(audio->preloadedEffectCount(), 2u);
-    EXPECT_EQ(audio->preloadedMusicCount(), 4u);
+    EXPECT_EQ(audio->preloadedMusicCount(), 3u);
 }
 
 TEST_F(SoundTest, MissingSoundFilesAreLoggedNotFatal)

@@ -5,6 +5,7 @@
 #include "battle/PlaneLayer.h"
 #include "config/GlobalData.h"
 #include "menus/MenuMapLayer.h"
+#include "menus/MenuPlaneLayer.h"
 #include "menus/SceneFlow.h"
 #include "core/EventDispatcher.h"
 #include "scene/Menu.h"
@@ -199,14 +200,13 @@ TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
     EXPECT_EQ(again->getSelectedIndex(), 2) << "a new map preselects the highest open level";
 }
 
-// Back goes to the hangar through a 0.5 s cross-fade that replaces the map; with the hangar still
-// to come the way leads to a new map, said once in the log.
+// Back goes to the hangar through a 0.5 s cross-fade that replaces the map; the hangar's start
+// leads to a new map: a round trip leaves one scene.
 TEST_F(MenuMapLayerTest, BackActsOnceThroughACrossFadeAndKeepsOneScene)
 {
     MenuMapLayer* map = showMap();
     ASSERT_NE(map, nullptr);
     const Vec2 back = worldOf(map->getBackItem());
-    LogCapture log;
     tap(back);
     Scene* next = Director::getInstance()->getNextScene();
     tap(back);
@@ -217,16 +217,16 @@ TEST_F(MenuMapLayerTest, BackActsOnceThroughACrossFadeAndKeepsOneScene)
     EXPECT_EQ(fade, next);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
     seconds(0.6f);
-    EXPECT_EQ(log.count("hangar"), 1u);
-    MenuMapLayer* again = runningMap();
-    ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, map);
+    MenuPlaneLayer* hangar = layerOf<MenuPlaneLayer>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(hangar, nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
     // And round again: still one scene.
-    tap(worldOf(again->getBackItem()));
-    seconds(0.6f);
-    ASSERT_NE(runningMap(), nullptr);
+    hangar->GameStart();
+    seconds(0.4f);
+    MenuMapLayer* again = runningMap();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, map);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 }
 

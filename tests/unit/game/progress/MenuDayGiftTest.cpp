@@ -1,5 +1,6 @@
 #include "support/ProgressTestSupport.h"
 
+#include "menus/MenuPlaneLayer.h"
 #include "progress/MenuDayGift.h"
 #include "ui/LayoutLoader.h"
 #include "ui/Text.h"
@@ -186,12 +187,18 @@ TEST_F(MenuDayGiftTest, PromptGoesOnOnceAndTakesEveryTouch)
     ASSERT_NE(screen, nullptr);
     tap(centreOf(ui::findByName(screen, "getGiftButton")));
     ASSERT_NE(prompt(screen), nullptr);
-    LogCapture log;
     tap(Vec2(30, 30));
+    Scene* next = Director::getInstance()->getNextScene();
+    ASSERT_NE(next, nullptr);
     tap(Vec2(240, 72));
+    EXPECT_EQ(Director::getInstance()->getNextScene(), next) << "the way on is taken once";
     step(1);
-    EXPECT_EQ(log.count("hangar"), 1u) << "the way on is taken once";
     EXPECT_EQ(store->getValueToInt("money", 0), 500) << "the button below hears nothing";
+    seconds(0.6f);
+    bool inHangar = false;
+    for (Node* child : Director::getInstance()->getRunningScene()->getChildren())
+        inHangar |= dynamic_cast<MenuPlaneLayer*>(child) != nullptr;
+    EXPECT_TRUE(inHangar);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 }
 
