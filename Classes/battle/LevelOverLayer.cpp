@@ -8,6 +8,7 @@
 #include "Common/Utils.h"
 #include "Sound.h"
 #include "core/Director.h"
+#include "menus/MenuWeapons.h"
 #include "menus/SceneFlow.h"
 #include "progress/AchievementMgr.h"
 #include "progress/GameData.h"
@@ -107,7 +108,8 @@ bool LevelOverLayer::init()
     if (root) {
         addChild(root);
         buttons.bind(root, "ButtonContinue", [this] { menuContinueCallback(); });
-        buttons.bind(root, "ButtonUpgrade", [this] { menuUpgradeCallback(); });
+        // The reinforcement screen comes back here: not one of the buttons that leave for good.
+        buttons.bind(root, "ButtonUpgrade", [this] { menuUpgradeCallback(); }, false);
         continueButton = dynamic_cast<ui::Widget*>(ui::findByName(root, "ButtonContinue"));
         upgradeButton = dynamic_cast<ui::Widget*>(ui::findByName(root, "ButtonUpgrade"));
         for (int i = 1; i <= 3; ++i) {
@@ -172,19 +174,20 @@ void LevelOverLayer::tutorialReinforce()
     GAME_LOG("LevelOverLayer: the reinforcement tutorial is not in the game yet");
 }
 
-void LevelOverLayer::leave(bool toReinforce)
+void LevelOverLayer::menuContinueCallback()
 {
     Sound::stopMusic();
     Sound::stopAllEffects();
-    if (toReinforce) {
-        // The reinforcement screen is pushed over this one once it is in the game; until then the map.
-        GAME_LOG("LevelOverLayer: the reinforcement screen is not in the game yet; on to the level map");
-    } else {
-        Sound::playSound(105, false);
-    }
+    Sound::playSound(105, false);
     SceneFlow::replaceWith(SceneFlow::mapScene(), 0);
 }
 
-void LevelOverLayer::menuContinueCallback() { leave(false); }
-
-void LevelOverLayer::menuUpgradeCallback() { leave(true); }
+void LevelOverLayer::menuUpgradeCallback()
+{
+    Director* director = Director::getInstance();
+    // Once: not again before the screen has come, nor while it covers this one.
+    if (buttons.hasActed() || director->getNextScene() || director->getRunningScene() != getScene()) return;
+    Sound::stopMusic();
+    Sound::stopAllEffects();
+    director->pushScene(MenuWeapons::scene());
+}

@@ -21,7 +21,7 @@ class GameData;
 // The screen after a won level. Before the player touches anything it books the level's enemies,
 // money and score into the totals, carries the lives over, grades the level (0 to 3 stars, the best
 // kept per level), moves on to the next level and saves; then it counts the three results up from 0
-// in 120 frames at most, and leads on to the level map.
+// in 120 frames at most, and leads on to the level map or, over itself, the reinforcement screen.
 class LevelOverLayer : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(LevelOverLayer)
@@ -61,7 +61,6 @@ protected:
 
 private:
     engine::LabelAtlas* counter(engine::Node* root, const char* name);
-    void leave(bool toReinforce);
 
     engine::ui::Widget* continueButton = nullptr;
     engine::ui::Widget* upgradeButton = nullptr;

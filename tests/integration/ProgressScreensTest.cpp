@@ -81,8 +81,7 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     EXPECT_EQ(store->getValueToInt("level", 0), 1);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
-    // Level 1 is played; the way back, pause, main menu and yes, leads to the hangar, which the map
-    // stands in for.
+    // Level 1 is played; the way back, pause, main menu and yes, leads to the hangar.
     GameLayer* game = screen<GameLayer>();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->getPlaneLayer(), nullptr);
@@ -94,7 +93,7 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     runner->step(10);
     runner->tap(Vec2(160, 333));
     runner->step(40);
-    ASSERT_NE(screen<MenuMapLayer>(), nullptr);
+    ASSERT_NE(screen<MenuPlaneLayer>(), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
     reloadProgress();

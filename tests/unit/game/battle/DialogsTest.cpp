@@ -13,6 +13,7 @@
 #include "battle/RestartGameLayer.h"
 #include "core/Director.h"
 #include "menus/MenuMapLayer.h"
+#include "menus/MenuWeapons.h"
 #include "scene/Label.h"
 #include "scene/Scene.h"
 #include "ui/LayoutLoader.h"
@@ -288,11 +289,25 @@ TEST_F(DialogsTest, PauseSoundSwitchShowsTheButtonThatChangesIt)
     EXPECT_EQ(running(), layerIn<PauseLayer>(running()) ? running() : nullptr) << "the switch stays on the pause";
 }
 
-TEST_F(DialogsTest, LevelOverContinueLeadsToTheMapOnce)
+// Upgrade pushes the reinforcement screen over the level-over screen, once however often tapped;
+// back from it, Continue leads to the map, once.
+TEST_F(DialogsTest, LevelOverLeadsToTheReinforcementsAndThenTheMapOnce)
 {
     won(2, 5, 5, 5, 10);
-    Director::getInstance()->replaceScene(LevelOverLayer::scene(nullptr));
+    Scene* over = LevelOverLayer::scene(nullptr);
+    Director::getInstance()->replaceScene(over);
     runner->step(2);
+    runner->tap(Vec2(146, 232));
+    runner->tap(Vec2(146, 232));
+    runner->step(2);
+    ASSERT_EQ(scenes(), 2u);
+    EXPECT_NE(layerIn<MenuWeapons>(running()), nullptr);
+    runner->tap(Vec2(146, 232));
+    Director::getInstance()->popScene();  // the reinforcement screen's return
+    runner->step(2);
+    ASSERT_EQ(running(), over);
+    EXPECT_EQ(scenes(), 1u);
+
     runner->tap(Vec2(334, 232));
     Scene* next = Director::getInstance()->getNextScene();
     ASSERT_NE(next, nullptr);

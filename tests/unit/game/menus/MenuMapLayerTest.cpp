@@ -186,13 +186,18 @@ TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     EXPECT_EQ(store->getValueToInt("level", 0), 2) << "the game plays the chosen level";
 
-    // The game's way back to the map: pause, main menu, yes twice (the hangar's way leads to the map).
+    // The game's way back: pause, main menu, yes twice, to the hangar; its start builds a new map.
     tap(Vec2(30, 770));
     step(2);
     tap(Vec2(240, 402));
     step(10);
     tap(Vec2(160, 333));
     tap(Vec2(160, 333));
+    seconds(0.6f);
+    MenuPlaneLayer* hangar = layerOf<MenuPlaneLayer>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    hangar->GameStart();
     seconds(0.6f);
     MenuMapLayer* again = runningMap();
     ASSERT_NE(again, nullptr);
