@@ -6,6 +6,7 @@
 #include "Common/HpBar.h"
 #include "Common/ScreenUtils.h"
 #include "Common/Utils.h"
+#include "base/Macros.h"
 #include "Controls.h"
 #include "actions/InstantActions.h"
 #include "actions/IntervalActions.h"
@@ -74,13 +75,7 @@ private:
 
 HubLayer* HubLayer::create(IHubBattle* planeLayer)
 {
-    auto* layer = new HubLayer;
-    if (layer->init(planeLayer)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return initAndAutorelease(new HubLayer, planeLayer);
 }
 
 HubLayer::~HubLayer()

@@ -3,6 +3,7 @@
 #include "Common/ScreenUtils.h"
 #include "Common/Utils.h"
 #include "Sound.h"
+#include "base/Macros.h"
 #include "battle/BackToMainMenuLayer.h"
 #include "battle/CountDownLayer.h"
 #include "core/Director.h"
@@ -23,13 +24,7 @@ Scene* PauseLayer::scene(IHubBattle* planeLayer, Texture2D* picture)
 
 PauseLayer* PauseLayer::create(IHubBattle* planeLayer)
 {
-    auto* layer = new PauseLayer;
-    if (layer->init(planeLayer)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return initAndAutorelease(new PauseLayer, planeLayer);
 }
 
 bool PauseLayer::init(IHubBattle* battle)

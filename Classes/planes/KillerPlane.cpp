@@ -1,6 +1,7 @@
 #include "planes/KillerPlane.h"
 
 #include "Common/Utils.h"
+#include "base/Macros.h"
 #include "actions/InstantActions.h"
 #include "actions/IntervalActions.h"
 #include "planes/IBattleLayer.h"
@@ -34,13 +35,7 @@ void Killer::leave()
 
 KillerGroup* KillerGroup::create(Node* parent, const TAircraftData* record)
 {
-    auto* group = new KillerGroup;
-    if (group->init(parent, record)) {
-        group->autorelease();
-        return group;
-    }
-    delete group;
-    return nullptr;
+    return initAndAutorelease(new KillerGroup, parent, record);
 }
 
 bool KillerGroup::init(Node* parent, const TAircraftData* record)
