@@ -87,8 +87,8 @@ void GameLayer::onAction(const std::string& action)
     else if (action == Controls::kShield)
         planeLayer->useShield();
     else if (action == Controls::kPause)
-        // The pause dialog comes with the heads-up display.
-        GAME_LOG("GameLayer: pause asked for; the pause dialog is not in the game yet");
+        // The pause dialog is opened by the display's pause button.
+        GAME_LOG("GameLayer: pause asked for, but the level has no heads-up display to pause from");
 }
 
 void GameLayer::registerTouchDispatcher()
