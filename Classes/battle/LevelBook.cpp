@@ -24,9 +24,7 @@ int bookKill(GameData* g, const TLevelEnemyData& entry, int& killedCount)
     g->incValue("level_score", entry.score);
     ++killedCount;
     g->setValue("level_enemy", killedCount);
-    int total = coinTotal(entry.money, g->getValueToFloat("reinforce_value_crystal_ratio", 0));
-    if (total > 0) g->incValue("level_money", total);
-    return total;
+    return coinTotal(entry.money, g->getValueToFloat("reinforce_value_crystal_ratio", 0));
 }
 
 int loseLife(GameData* g)

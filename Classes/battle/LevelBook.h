@@ -14,8 +14,8 @@ void start(GameData* progress);
 // then + 0.5 in double, truncated.
 int coinTotal(int money, float crystalRatio);
 
-// One enemy of `entry` killed: its score, the kill count ("level_enemy" mirrors `killedCount`, which
-// gains 1) and, until coins fly to the player, its money at once. Returns the money.
+// One enemy of `entry` killed: its score and the kill count ("level_enemy" mirrors `killedCount`,
+// which gains 1). Returns the money its coins carry; each coin books its share when collected.
 int bookKill(GameData* progress, const TLevelEnemyData& entry, int& killedCount);
 
 // The player's plane is lost: one life less and "die" set; the lives left.

@@ -17,6 +17,7 @@
 #include "battle/BlastPool.h"
 #include "battle/CollisionPass.h"
 #include "battle/LevelBook.h"
+#include "battle/RewardDrop.h"
 #include "battle/GameScene.h"
 #include "battle/LevelOverLayer.h"
 #include "battle/RestartGameLayer.h"
@@ -25,6 +26,7 @@
 #include "config/GlobalData.h"
 #include "core/Director.h"
 #include "planes/Aircraft.h"
+#include "planes/Boss.h"
 #include "planes/EnemyPlane.h"
 #include "planes/PlaneCreator.h"
 #include "planes/PlayerPlane.h"
@@ -240,10 +242,23 @@ void PlaneLayer::spwanEnemy(const TLevelEnemyData& e)
         plane->setLevelData(e);
         plane->fly(track);
     } else if (e.type == 2) {
-        // Bosses come with their own classes; until then the warning plays and nothing flies.
-        GAME_LOG("[%d]boss %d is not in the game yet: its warning plays, nothing flies", e.seq, e.enemyId);
-        ++bossWarningsPending;
-        runAction(delayToDo(2.0f, [this, track] { waitBossWarning(nullptr, track); }));
+        Boss* boss = Boss::create(this, e.enemyId);
+        if (!boss) {
+            GAME_ERROR("PlaneLayer: boss %d of entry %d could not be built; the entry is skipped", e.enemyId, e.seq);
+            return;
+        }
+        for (IBossHpListener* l : bossHpListeners) {
+            l->updateBossHp(boss->data.hp);
+            l->updateBossMaxHp(boss->data.maxHp);
+            boss->addBossHpListener(l);
+        }
+        boss->setPosition(track->startPosX, track->startPosY);
+        enemyPlanes.pushBack(boss);
+        boss->setOtherSidePlane(&myPlanes);
+        boss->setLevelData(e);
+        // It waits, listed and immune, for its warning; held so a layer torn down first frees it once.
+        RefPtr<Boss> held(boss);
+        runAction(delayToDo(2.0f, [this, held, track] { waitBossWarning(held.get(), track); }));
     } else {
         GAME_ERROR("PlaneLayer: entry %d has the unknown type %d; it is skipped", e.seq, e.type);
         return;
@@ -260,7 +275,8 @@ void PlaneLayer::waitBossWarning(Boss* boss, const TTrackData* track)
         warningTimeline->gotoFrameAndPlay(0, true);
     }
     Sound::playSound(101, false);
-    runAction(delayToDo(3.0f, [this, boss, track] { bossWarningDone(boss, track); }));
+    RefPtr<Boss> held(boss);
+    runAction(delayToDo(3.0f, [this, held, track] { bossWarningDone(held.get(), track); }));
 }
 
 void PlaneLayer::bossWarningDone(Boss* boss, const TTrackData* track)
@@ -268,13 +284,8 @@ void PlaneLayer::bossWarningDone(Boss* boss, const TTrackData* track)
     warningNode->stopAllActions();
     // Still held: a later warning in the same level shows nothing.
     warningNode->removeFromParentAndCleanup(true);
-    if (!boss) {
-        // Nothing to tell the player when to fire: it fires again.
-        --bossWarningsPending;
-        if (PlayerPlane* player = getPlayer()) player->startShoot();
-        return;
-    }
-    (void)track;
+    // The boss decides from now on when the player fires.
+    if (boss) boss->fly(track);
 }
 
 void PlaneLayer::bossReady()
@@ -322,13 +333,13 @@ int PlaneLayer::bulletShield()
     for (std::size_t i = 0; i < enemyBullets.size(); ++i) {
         BulletGroup* group = enemyBullets[i];
         Pass::forEachInFlight(group, [&](Bullet* bullet) {
+            engine::Vec2 at = bullet->getPosition();
             group->RemoveBullet(bullet);
+            RewardDrop::dropCoin(this, &myPlanes, at, 1, engine::Size(0, 0));
             ++converted;
             return true;
         });
     }
-    // Each bullet is worth 1; booked at once until coins can fly.
-    if (converted > 0) g->incValue("level_money", converted);
     return converted;
 }
 
@@ -422,7 +433,7 @@ void PlaneLayer::update(float dt)
     for (std::size_t i = 0; i < bulletsToRemove.size(); ++i) doRemoveBullet(bulletsToRemove[i]);
     bulletsToRemove.clear();
 
-    if (enemyPlanes.empty() && schedule.empty() && levelStarted && bossWarningsPending == 0) {
+    if (enemyPlanes.empty() && schedule.empty() && levelStarted) {
         // Asked for once: later frames neither add a second run nor move its time.
         if (!isScheduled(kWinKey)) {
             scheduleOnce([this](float t) { playerWin(t); }, kWinDelay, kWinKey);
@@ -502,16 +513,13 @@ void PlaneLayer::traceFrame() const
 bool PlaneLayer::spwanReward(EnemyPlane* e)
 {
     if (!e) return false;
-    // Coins and pick-ups come with their own classes; the money they carry is booked at once.
     LevelBook::bookKill(progress(), e->getLevelData(), killedCount);
+    // The reward tutorial joins with the tutorials; the money is booked as its coins are collected.
+    RewardDrop::dropFromEnemy(this, &myPlanes, e);
     return true;
 }
 
-bool PlaneLayer::spwanReward(PlayerPlane* p)
-{
-    // The player's weapon and shield pick-ups come with the pick-ups.
-    return p != nullptr;
-}
+bool PlaneLayer::spwanReward(PlayerPlane* p) { return RewardDrop::dropFromPlayer(this, &myPlanes, p); }
 
 // ---- weapons, planes, explosions ----
 

@@ -64,8 +64,8 @@ public:
     bool spwanReward(EnemyPlane* plane);
     void waitBossWarning(Boss* boss, const TTrackData* track);
     void bossWarningDone(Boss* boss, const TTrackData* track);
-    void bossReady();
-    void bossUnready();
+    void bossReady() override;
+    void bossUnready() override;
 
     // The command queue, shared by every instance and outliving them; a value is queued at most once.
     static void pushCommand(ECommand command);
@@ -159,8 +159,6 @@ private:
 
     // The frame pass's list of planes that died in it, kept to spare an allocation each frame.
     std::vector<Aircraft*> deadPlanes;
-    // A boss entry whose boss is not there yet: the level is not cleared before its warning ends.
-    int bossWarningsPending = 0;
 
     static CommandQueue m_commandList;
 };

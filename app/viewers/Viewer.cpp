@@ -1,5 +1,6 @@
 #include "Viewer.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "AppDelegate.h"
@@ -26,6 +27,9 @@ const Viewer kViewers[] = {
     {"--track", "--track ID    every enemy type flying one track in turn; Left/Right change the track,\n"
                 "                Escape quits", &trackViewerScene},
     {"--level", "--level ID    plays level ID from its Ready-Go, the mouse as the finger", &levelScene},
+    {"--boss", "--boss ID     one boss entering, fighting through its phases and dying, again and again;\n"
+               "                the player's plane under the mouse (each hit takes at least 1/150 of the\n"
+               "                boss), Space outlines colliders, Left/Right step through the bosses", &bossViewerScene},
 };
 
 }  // namespace
@@ -129,4 +133,13 @@ void playFramesOnce(engine::Node* parent, const engine::Vec2& position, const st
     parent->addChild(blast, 4000);
     blast->runAction(Sequence::create({Animate::create(Animation::createWithSpriteFrames(shown, dura)),
                                        CallFuncN::create([](Node* n) { n->removeFromParent(); })}));
+}
+
+void playPlaneBlast(engine::Node* parent, const engine::Size& size, const engine::Vec2& position,
+                    const std::vector<std::string>& frames, float dura)
+{
+    // Scaled like the game's explosions: 1 for a plane of 64 x 64.
+    float scale = static_cast<float>(
+        std::sqrt(double(size.width) * size.width + double(size.height) * size.height) / 90.5096664428711);
+    playFramesOnce(parent, position, frames, dura > 0 ? dura : 0.05f, scale);
 }

@@ -93,7 +93,12 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     runner->step(10);
     runner->tap(Vec2(160, 333));
     runner->step(40);
-    ASSERT_NE(screen<MenuPlaneLayer>(), nullptr);
+    hangar = screen<MenuPlaneLayer>();
+    ASSERT_NE(hangar, nullptr) << "back to the menu leads to the hangar";
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    runner->tap(hangar->getButton("start")->getPosition());
+    runner->step(30);
+    ASSERT_NE(screen<MenuMapLayer>(), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
     reloadProgress();

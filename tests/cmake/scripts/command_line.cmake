@@ -25,7 +25,7 @@ file(WRITE ${WORK}/run/steer.txt "# a tap, then the right arrow held\n0 down 240
 set(help_lines "")
 foreach(flag "--data-dir DIR" "--res-dir DIR" "--fullscreen" "--size WxH" "--headless" "--frames N"
              "--input FILE" "--screenshot FILE" "--seed N" "--trace FILE" "--demo" "--version" "--help" "--weapon ID"
-             "--track ID" "--level ID")
+             "--track ID" "--level ID" "--boss ID")
   string(APPEND help_lines "\n  ${flag}  [^\n]+")
 endforeach()
 expect(help 0 "^usage: vortex \\[OPTION\\]\\.\\.\\.\n[^\n]+\n${help_lines}\n$" ${GAME} --help)

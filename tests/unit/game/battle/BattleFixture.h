@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AssetNames.h"
+#include "armature/ArmatureDataManager.h"
 #include "Common/DbHelper.h"
 #include "Common/Utils.h"
 #include "audio/AudioEngine.h"
@@ -43,6 +44,10 @@ protected:
         GameData::getInstance()->loadData();
         for (const char* prefix : AssetNames::kLoadingSheets)
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(prefix) + ".plist");
+        // The bosses' armatures, as the loading screen loads them.
+        auto* armatures = engine::armature::ArmatureDataManager::getInstance();
+        for (const TArmatureData* a : GlobalData::getInstance()->armatureList)
+            armatures->addArmatureFileInfo(a->pngFile, a->plistFile, a->jsonFile);
         setRandomSeed(11);
     }
     void TearDown() override

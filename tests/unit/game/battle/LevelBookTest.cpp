@@ -49,7 +49,7 @@ TEST_F(LevelBookTest, KillsBookScoreCountAndMoneyWithTheCrystalBonus)
     EXPECT_EQ(killed, 2);
     EXPECT_EQ(g()->getValueToInt("level_enemy", -1), 2);
     EXPECT_EQ(g()->getValueToInt("level_score", -1), 60);
-    EXPECT_EQ(g()->getValueToInt("level_money", -1), 22);
+    EXPECT_EQ(g()->getValueToInt("level_money", -1), 0) << "the money comes as coins, booked when collected";
 }
 
 TEST_F(LevelBookTest, ALostLifeCountsDownAndMarksTheDeath)

@@ -9,9 +9,12 @@
 #include "battle/GameScene.h"
 #include "battle/PlaneLayer.h"
 #include "core/Director.h"
+#include "battle/Reward.h"
+#include "planes/Boss.h"
 #include "planes/EnemyPlane.h"
 #include "planes/PlayerPlane.h"
 #include "scene/Scene.h"
+#include "weapons/BulletGroup.h"
 
 using namespace engine;
 
@@ -132,6 +135,36 @@ TEST_F(PlaneLayerTest, EachReturnCarriesOutTheOldestCommandOnly)
     (void)layer;
 }
 
+TEST_F(PlaneLayerTest, TheShieldTurnsEveryEnemyBulletInFlightIntoACoinOfOne)
+{
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    auto inFlight = [&] {
+        std::vector<Vec2> at;
+        for (BulletGroup* g : layer->getEnemyBullets())
+            for (GameObject* b : g->getObjects())
+                if (b->isVisible()) at.push_back(b->getPosition());
+        return at;
+    };
+    stepUntil([&] { return inFlight().size() >= 3; }, 60 * 60);
+    std::vector<Vec2> bullets = inFlight();
+    ASSERT_GE(bullets.size(), 3u);
+    int totalBefore = GameData::getInstance()->getValueToInt("level_reward_total", 0);
+    std::size_t childrenBefore = layer->getChildrenCount();  // the coins of earlier kills among them
+    EXPECT_EQ(layer->bulletShield(), static_cast<int>(bullets.size()));
+    EXPECT_TRUE(inFlight().empty());
+    std::vector<RewardMoney*> coins;
+    for (std::size_t i = childrenBefore; i < layer->getChildrenCount(); ++i)
+        if (auto* c = dynamic_cast<RewardMoney*>(layer->getChildren().at(i))) coins.push_back(c);
+    ASSERT_EQ(coins.size(), bullets.size());
+    for (std::size_t i = 0; i < coins.size(); ++i) {
+        EXPECT_EQ(coins[i]->getMoney(), 1);
+        // It starts where its bullet was and spreads from there.
+        EXPECT_LT(coins[i]->getPosition().distance(bullets[i]), 0.01f);
+    }
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("level_reward_total", 0), totalBefore + static_cast<int>(coins.size()));
+}
+
 TEST_F(PlaneLayerTest, TheFingerMovesThePlaneByItsMotionAndASecondFingerAddsNothing)
 {
     PlaneLayer* layer = start();
@@ -183,31 +216,38 @@ TEST_F(PlaneLayerTest, TheLastLifeLostWithTheLastKillAsksForTheRestartBeforeTheW
     EXPECT_EQ(GameData::getInstance()->getValueToInt("max_level", 0), maxLevel) << "the win never follows";
 }
 
-TEST_F(PlaneLayerTest, ABossEntryShowsItsWarningAndHoldsTheWinUntilItEnds)
+TEST_F(PlaneLayerTest, ABossEntryWaitsOutItsWarningThenFliesAndHoldsTheWin)
 {
-    // Level 1 cut down to its boss entry, a pause entry 3 s in.
+    // Level 1 cut down to its boss entry.
     std::vector<TLevelEnemyData>& enemies = level1()->enemies;
-    TLevelEnemyData boss;
+    TLevelEnemyData entry;
     for (const TLevelEnemyData& e : enemies)
-        if (e.type == 2) boss = e;
-    ASSERT_EQ(boss.type, 2);
-    enemies = {boss};
+        if (e.type == 2) entry = e;
+    ASSERT_EQ(entry.type, 2);
+    enemies = {entry};
     PlaneLayer* layer = start();
     ASSERT_NE(layer, nullptr);
     stepUntil([&] { return layer->isLevelStarted(); });
     stepUntil([&] { return layer->getSchedule().empty(); });
-    EXPECT_TRUE(layer->getEnemyPlanes().empty()) << "no boss flies until bosses exist";
-    EXPECT_FALSE(layer->isWinPending());
+    ASSERT_EQ(layer->getEnemyPlanes().size(), 1u);
+    auto* boss = dynamic_cast<Boss*>(layer->getEnemyPlanes().front());
+    ASSERT_NE(boss, nullptr);
+    EXPECT_TRUE(boss->isNoDie());
+    Vec2 waiting = boss->getPosition();
     // The warning comes 2.0 s after the entry, shows for 3.0 s and is then taken off the layer.
     runner->step(121);
     ASSERT_NE(layer->getWarningNode(), nullptr);
     EXPECT_TRUE(layer->getWarningNode()->isVisible());
     EXPECT_EQ(layer->getWarningNode()->getParent(), layer);
-    EXPECT_FALSE(layer->isWinPending());
-    runner->step(180);
+    EXPECT_EQ(boss->getPosition(), waiting) << "the boss flies only after its warning";
+    runner->step(181);
     EXPECT_EQ(layer->getWarningNode()->getParent(), nullptr);
-    runner->step(1);
-    EXPECT_TRUE(layer->isWinPending());
+    runner->step(2);
+    EXPECT_LT(boss->getPositionY(), waiting.y);
+    // A boss in play holds the win, however long it takes.
+    runner->step(600);
+    EXPECT_FALSE(layer->isWinPending());
+    EXPECT_TRUE(boss->isBossReady());
 }
 
 TEST_F(PlaneLayerTest, ARestartBuildsAFreshSceneAndEmptiesTheQueue)

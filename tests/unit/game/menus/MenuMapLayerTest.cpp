@@ -186,7 +186,7 @@ TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     EXPECT_EQ(store->getValueToInt("level", 0), 2) << "the game plays the chosen level";
 
-    // The game's way back: pause, main menu, yes twice, to the hangar; its start builds a new map.
+    // The game's way back: pause, main menu, yes twice, to the hangar, whose start leads to a new map.
     tap(Vec2(30, 770));
     step(2);
     tap(Vec2(240, 402));
@@ -198,7 +198,7 @@ TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
     ASSERT_NE(hangar, nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     hangar->GameStart();
-    seconds(0.6f);
+    seconds(0.4f);
     MenuMapLayer* again = runningMap();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
