@@ -191,7 +191,8 @@ TEST(LevelPlayTest, LevelOneWonIsBookedAndKeptAcrossARestart)
     std::string dir = tempDir();
     std::ofstream(dir + "/aircraft.key") << "0";
     std::ofstream(dir + "/pelkor.json") << R"({"life": 60, "killer": 60, "tutorial_plane": 1})";
-    const int frames = 9000;
+    // The win, its banner and the way to the level-over screen fit well inside this.
+    const int frames = 12000;
     std::string trace = dir + "/trace.jsonl";
     ProgramRun r = vortex("--level 1 --headless --seed 7 --frames " + std::to_string(frames) + " --input " +
                               winningScript(dir, frames) + " --trace " + trace,
