@@ -1,6 +1,7 @@
 #include "battle/CountDownLayer.h"
 
 #include "Sound.h"
+#include "battle/PopupLayer.h"
 #include "actions/InstantActions.h"
 #include "actions/IntervalActions.h"
 #include "core/Director.h"
@@ -10,16 +11,7 @@ using namespace engine;
 
 Scene* CountDownLayer::scene(Texture2D* picture)
 {
-    Scene* scene = Scene::create();
-    Size visible = Director::getInstance()->getVisibleSize();
-    Vec2 origin = Director::getInstance()->getVisibleOrigin();
-    if (picture) {
-        // Captures of our renderer are upright, so the picture is shown as it is.
-        Sprite* backdrop = Sprite::createWithTexture(picture);
-        backdrop->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
-        backdrop->setColor(Color3B(100, 100, 100));
-        scene->addChild(backdrop, 0);
-    }
+    Scene* scene = sceneOverPicture(picture);
     if (CountDownLayer* layer = CountDownLayer::create()) scene->addChild(layer, 1);
     return scene;
 }

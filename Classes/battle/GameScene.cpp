@@ -5,8 +5,10 @@
 #include "Common/Utils.h"
 #include "Controls.h"
 #include "Sound.h"
+#include "battle/HubLayer.h"
 #include "battle/PlaneLayer.h"
 #include "config/GlobalData.h"
+#include "planes/PlayerPlane.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
@@ -49,6 +51,7 @@ bool GameLayer::init()
     planeLayer = PlaneLayer::create();
     if (!planeLayer) return false;
     addChild(planeLayer);
+    addHub();
     debugLayer = DebugLayer::create();
     if (debugLayer) addChild(debugLayer, kDebugZ);
     registerTouchDispatcher();
@@ -58,16 +61,34 @@ bool GameLayer::init()
     return true;
 }
 
+void GameLayer::addHub()
+{
+    hubLayer = HubLayer::create(planeLayer);
+    if (!hubLayer) {
+        GAME_ERROR("GameLayer: the heads-up display cannot be built; the level plays without it");
+        return;
+    }
+    addChild(hubLayer);
+    planeLayer->getHpListeners().push_back(hubLayer);
+    planeLayer->getBossHpListeners().push_back(hubLayer);
+    if (PlayerPlane* player = planeLayer->getPlayer()) {
+        hubLayer->updateMaxHp(player->data.maxHp);
+        hubLayer->updateHp(player->data.hp);
+    }
+}
+
 void GameLayer::onAction(const std::string& action)
 {
+    // The display's buttons do what the keys ask, with their cool-down and their looks.
+    if (hubLayer && hubLayer->onAction(action)) return;
     if (!planeLayer) return;
     if (action == Controls::kKiller)
         planeLayer->useKiller();
     else if (action == Controls::kShield)
         planeLayer->useShield();
     else if (action == Controls::kPause)
-        // The pause dialog comes with the heads-up display.
-        GAME_LOG("GameLayer: pause asked for; the pause dialog is not in the game yet");
+        // The pause dialog is opened by the display's pause button.
+        GAME_LOG("GameLayer: pause asked for, but the level has no heads-up display to pause from");
 }
 
 void GameLayer::registerTouchDispatcher()

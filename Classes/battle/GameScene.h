@@ -9,6 +9,7 @@
 
 class DebugLayer;
 class GameLayer;
+class HubLayer;
 class PlaneLayer;
 class ScrolledBackground;
 
@@ -28,7 +29,8 @@ private:
     GameLayer* gameLayer = nullptr;  // our child
 };
 
-// The level's layers, bottom to top: the scrolling background, the battle, the debug overlay. It turns
+// The level's layers, bottom to top: the scrolling background, the battle, the heads-up display, the
+// debug overlay. It turns
 // the motion of one finger into the player's motion: the first finger down steers, others are taken
 // (they reach nothing below) but add nothing.
 class GameLayer : public engine::Layer {
@@ -45,6 +47,7 @@ public:
     PlaneLayer* getPlaneLayer() const { return planeLayer; }
     ScrolledBackground* getBackground() const { return background; }
     DebugLayer* getDebugLayer() const { return debugLayer; }
+    HubLayer* getHubLayer() const { return hubLayer; }
 
     static constexpr int kDebugZ = 9999999;
 
@@ -52,9 +55,13 @@ protected:
     GameLayer() = default;
 
 private:
-    // Children; the heads-up display joins them with the display's own work.
+    // The display over the battle, told the player's and the boss's hit points by the battle layer.
+    void addHub();
+
+    // Children.
     ScrolledBackground* background = nullptr;
     PlaneLayer* planeLayer = nullptr;
     DebugLayer* debugLayer = nullptr;
+    HubLayer* hubLayer = nullptr;
     FingerSteering steering;
 };

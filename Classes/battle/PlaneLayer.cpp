@@ -19,6 +19,9 @@
 #include "battle/LevelBook.h"
 #include "battle/RewardDrop.h"
 #include "battle/GameScene.h"
+#include "battle/LevelOverLayer.h"
+#include "battle/RestartGameLayer.h"
+#include "planes/KillerPlane.h"
 #include "battle/StateTrace.h"
 #include "config/GlobalData.h"
 #include "core/Director.h"
@@ -299,9 +302,26 @@ void PlaneLayer::bossUnready()
 
 bool PlaneLayer::spwanKiller()
 {
-    // The formation comes with the heads-up display's killer button.
-    GAME_ERROR("PlaneLayer::spwanKiller: the killer formation is not in the game yet");
-    return false;
+    GameData* g = progress();
+    g->setValue("tutorial_killer", 1);
+    GlobalData* config = GlobalData::getInstance();
+    int id = config->getWingmanId();
+    const TAircraftData* record = config->getWingmanData(id);
+    KillerGroup* group = record ? KillerGroup::create(this, record) : nullptr;
+    if (!group) {
+        GAME_ERROR("PlaneLayer::spwanKiller: no killer formation from the wingman record %d", id);
+        return false;
+    }
+    for (GameObject* o : group->getObjects()) {
+        auto* killer = static_cast<Aircraft*>(o);
+        killer->setOtherSidePlane(&enemyPlanes);
+        killerPlanes.pushBack(killer);
+    }
+    group->setPosition(240, 0);
+    group->startShoot();
+    group->fly();
+    if (g->incValue("level_killer", 1) == 3) AchievementMgr::getInstance()->judgeAchievement(this, "level_killer");
+    return true;
 }
 
 int PlaneLayer::bulletShield()
@@ -626,8 +646,7 @@ void PlaneLayer::playerWin(float)
         addChild(winNode.get());
         playOnce(winNode.get(), winTimeline.get(), [this] {
             runAction(delayToDo(1.0f, [] {
-                // The level-over screen comes with the dialogs.
-                GAME_ERROR("PlaneLayer: the level is won; the level-over screen is not in the game yet");
+                Director::getInstance()->replaceScene(LevelOverLayer::scene(captureScreen()));
             }));
         });
     };
@@ -652,8 +671,12 @@ void PlaneLayer::playerLose(float)
 
 void PlaneLayer::pushRestartConfirm()
 {
-    // The confirmation comes with the dialogs; until then its "restart" answer is taken.
-    GAME_ERROR("PlaneLayer: no life left; the restart confirmation is not in the game yet, so the level restarts");
+    if (Scene* question = RestartGameLayer::scene(captureScreen())) {
+        Director::getInstance()->pushScene(question);
+        return;
+    }
+    // Without its question the level starts again, the answer that keeps the player playing.
+    GAME_ERROR("PlaneLayer: no life left and no restart question; the level restarts");
     restartLevel();
 }
 

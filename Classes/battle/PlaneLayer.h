@@ -7,6 +7,7 @@
 #include "base/Types.h"
 #include "base/Vector.h"
 #include "battle/CommandQueue.h"
+#include "battle/IHubBattle.h"
 #include "battle/LevelSchedule.h"
 #include "config/ConfigData.h"
 #include "core/Touch.h"
@@ -33,7 +34,7 @@ class PlayerPlane;
 // every pair that can hurt each other, applies the damage and hands the dead to the drops and the
 // explosions. Planes and weapons never leave a list during the pass: they are queued and removed at
 // the start of the next one.
-class PlaneLayer : public engine::Layer, public IBattleLayer {
+class PlaneLayer : public engine::Layer, public IBattleLayer, public IHubBattle {
 public:
     static PlaneLayer* create();
     ~PlaneLayer() override;
@@ -55,8 +56,8 @@ public:
     bool spwanKiller();
     // The killer formation and the shield taken from stock, as the display's buttons, the keys and the
     // tutorials' commands ask: nothing happens (false) without stock.
-    bool useKiller();
-    bool useShield();
+    bool useKiller() override;
+    bool useShield() override;
     // Every enemy bullet in flight turns into money; the number converted.
     int bulletShield();
     bool spwanReward(PlayerPlane* plane);

@@ -2,9 +2,9 @@
 
 #include "Common/Utils.h"
 #include "battle/GameScene.h"
-#include "menus/MenuPlaneLayer.h"
 #include "core/Director.h"
 #include "menus/MenuMapLayer.h"
+#include "menus/MenuPlaneLayer.h"
 #include "scene/Transition.h"
 
 using namespace engine;

@@ -14,6 +14,7 @@
 #include "config/GlobalData.h"
 #include "core/Director.h"
 #include "platform/Application.h"
+#include "progress/AchievementMgr.h"
 #include "progress/GameData.h"
 #include "scene/Scene.h"
 #include "scene/SpriteFrameCache.h"
@@ -39,8 +40,10 @@ bool loadViewerData(std::string& error)
         error = "the configuration database could not be loaded (see the lines above)";
         return false;
     }
-    // Read only: a viewer never saves, so the player's progress is safe whatever happens here.
+    // Only a won level (--level) writes the progress back, through its level-over screen; the other
+    // viewers never save.
     if (!GameData::getInstance()->loadData()) GAME_ERROR("viewer: the progress could not be read; using the defaults");
+    if (!AchievementMgr::getInstance()->init()) GAME_LOG("viewer: no achievements to judge");
     for (const char* prefix : AssetNames::kLoadingSheets)
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(prefix) + ".plist");
     for (const TArmatureData* a : GlobalData::getInstance()->armatureList)

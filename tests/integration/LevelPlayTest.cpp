@@ -164,3 +164,64 @@ TEST(LevelPlayTest, WritingTheTraceChangesNothingInTheGame)
 }
 
 }  // namespace
+
+namespace {
+
+// The swaying finger with the killer key pressed every 9 s; a save of many lives and killers gets
+// the player through to the end.
+std::string winningScript(const std::string& dir, int frames)
+{
+    std::ostringstream out;
+    out << "0 down 240 120\n";
+    for (int f = 204; f < frames; f += 4) {
+        out << f << " move " << 240 + 170 * std::sin(f / 45.0) << " 120\n";
+        if (f % 540 == 0) out << f << " key k down\n" << f + 1 << " key k up\n";
+    }
+    std::string path = dir + "/win.txt";
+    std::ofstream(path) << out.str();
+    return path;
+}
+
+}  // namespace
+
+// Level 1 played to its end by the program: the level-over screen books it into the save, and the
+// next start of the program finds the money, the stars and level 2 open.
+TEST(LevelPlayTest, LevelOneWonIsBookedAndKeptAcrossARestart)
+{
+    std::string dir = tempDir();
+    std::ofstream(dir + "/aircraft.key") << "0";
+    std::ofstream(dir + "/pelkor.json") << R"({"life": 60, "killer": 60, "tutorial_plane": 1})";
+    // The win, its banner and the way to the level-over screen fit well inside this.
+    const int frames = 12000;
+    std::string trace = dir + "/trace.jsonl";
+    ProgramRun r = vortex("--level 1 --headless --seed 7 --frames " + std::to_string(frames) + " --input " +
+                              winningScript(dir, frames) + " --trace " + trace,
+                          dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<rapidjson::Document> lines = readTrace(trace);
+    ASSERT_FALSE(lines.empty());
+    const rapidjson::Document& last = lines.back();
+    ASSERT_LT(last["frame"].GetInt(), frames - 1) << "the battle ended before the run";
+    const int money = last["money"].GetInt();
+    const int score = last["score"].GetInt();
+    EXPECT_GT(money, 0);
+
+    // The program again, to its cover and past it: the save is read, not lost.
+    r = vortex("--headless --frames 120", dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(dir + "/pelkor.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rapidjson::Document save;
+    save.Parse(text.c_str());
+    ASSERT_FALSE(save.HasParseError()) << text;
+    EXPECT_EQ(save["money"].GetInt(), money);
+    EXPECT_EQ(save["score"].GetInt(), score);
+    EXPECT_EQ(save["level"].GetInt(), 2);
+    EXPECT_EQ(save["max_level"].GetInt(), 2) << "the next level is open";
+    EXPECT_EQ(save["finish_level"].GetInt(), 1);
+    EXPECT_GE(save["level_grade_1"].GetInt(), 1);
+    EXPECT_LE(save["level_grade_1"].GetInt(), 3);
+    EXPECT_EQ(save["life"].GetInt(), last["lives"].GetInt()) << "the lives left carry over";
+    // "First Flight" (win level 1) was judged before the save: finished, its reward not yet taken.
+    EXPECT_EQ(std::string(save["achievement"].GetString()).rfind("1,1,0;", 0), 0u) << save["achievement"].GetString();
+}

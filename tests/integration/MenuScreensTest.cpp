@@ -161,15 +161,17 @@ TEST_F(MenuScreensTest, CoverHangarSettingsPurchaseReinforcementMapAndLevel)
     runner->step(40);
     EXPECT_EQ(screen<MenuMapLayer>(), nullptr);
     ASSERT_NE(screen<GameLayer>(), nullptr) << "the map's start plays the level";
-    // A confirmed "back to the menu" leaves the level for the hangar, whose start leads to the map.
-    PlaneLayer::pushCommand(COMMAND_BACK_TO_MENU);
-    Director::getInstance()->pushScene(Scene::create());
+    // The level's way back: pause, main menu, yes, to the hangar, whose start leads to the map again.
+    tap(Vec2(30, 770));
     runner->step(2);
-    Director::getInstance()->popScene();
+    tap(Vec2(240, 402));
+    runner->step(10);
+    tap(Vec2(160, 333));
     runner->step(40);
-    ASSERT_NE(screen<MenuPlaneLayer>(), nullptr);
+    hangar = screen<MenuPlaneLayer>();
+    ASSERT_NE(hangar, nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
-    tapNode(screen<MenuPlaneLayer>()->getButton("start"));
+    tapNode(hangar->getButton("start"));
     runner->step(30);
     map = screen<MenuMapLayer>();
     ASSERT_NE(map, nullptr);

@@ -81,16 +81,17 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     EXPECT_EQ(store->getValueToInt("level", 0), 1);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
-    // Level 1 is played; the way back a confirmed "back to the menu" leaves for the battle leads to
-    // the hangar, and its start to the map.
+    // Level 1 is played; the way back, pause, main menu and yes, leads to the hangar.
     GameLayer* game = screen<GameLayer>();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->getPlaneLayer(), nullptr);
     EXPECT_EQ(game->getPlaneLayer()->getLevelData()->id, 1);
-    PlaneLayer::pushCommand(COMMAND_BACK_TO_MENU);
-    Director::getInstance()->pushScene(Scene::create());
+    runner->step(30);
+    runner->tap(Vec2(30, 770));
     runner->step(2);
-    Director::getInstance()->popScene();
+    runner->tap(Vec2(240, 402));
+    runner->step(10);
+    runner->tap(Vec2(160, 333));
     runner->step(40);
     hangar = screen<MenuPlaneLayer>();
     ASSERT_NE(hangar, nullptr) << "back to the menu leads to the hangar";

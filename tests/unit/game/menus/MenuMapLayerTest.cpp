@@ -10,6 +10,7 @@
 #include "core/EventDispatcher.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 #include "scene/Transition.h"
 
 #include <gtest/gtest.h>
@@ -185,12 +186,13 @@ TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     EXPECT_EQ(store->getValueToInt("level", 0), 2) << "the game plays the chosen level";
 
-    // The game's way back to the map: a confirmed "back to the menu" leaves for the battle, which
-    // goes to the hangar, whose start leads to a new map.
-    PlaneLayer::pushCommand(COMMAND_BACK_TO_MENU);
-    Director::getInstance()->pushScene(Scene::create());
-    step(1);
-    Director::getInstance()->popScene();
+    // The game's way back: pause, main menu, yes twice, to the hangar, whose start leads to a new map.
+    tap(Vec2(30, 770));
+    step(2);
+    tap(Vec2(240, 402));
+    step(10);
+    tap(Vec2(160, 333));
+    tap(Vec2(160, 333));
     seconds(0.6f);
     MenuPlaneLayer* hangar = layerOf<MenuPlaneLayer>(Director::getInstance()->getRunningScene());
     ASSERT_NE(hangar, nullptr);
