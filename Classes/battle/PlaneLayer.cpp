@@ -386,8 +386,14 @@ void PlaneLayer::onEnter()
         useShield();
         break;
     case COMMAND_BACK_TO_MENU:
-        toHangar();
-        break;
+        // With no plane and no life left this is the restart question's "no": the level is lost, and
+        // the loss is reported on the way out (the delayed loss below would never run).
+        if (myPlanes.empty() && lives <= 0)
+            playerLose(0);
+        else
+            toHangar();
+        if (c >= 0) StateTrace::getInstance()->command(c);
+        return;
     case COMMAND_READY_GO:
         playReadyGo();
         break;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "BattleFixture.h"
+#include "MobClickCpp.h"
+#include "menus/MenuPlaneLayer.h"
 #include "Controls.h"
 #include "core/GameInput.h"
 #include "battle/GameScene.h"
@@ -214,6 +217,48 @@ TEST_F(PlaneLayerTest, TheLastLifeLostWithTheLastKillAsksForTheRestartBeforeTheW
     EXPECT_NE(layerNow(), layer);
     runner->step(60);
     EXPECT_EQ(GameData::getInstance()->getValueToInt("max_level", 0), maxLevel) << "the win never follows";
+}
+
+// Declining the restart after the last life is the level lost: it is reported once, then the hangar.
+TEST_F(PlaneLayerTest, DecliningTheRestartAfterTheLastLifeReportsTheLossAndLeadsToTheHangar)
+{
+    umeng::MobClickCpp::doNotCallItFromYourCode("k", "0");
+    level1()->enemies.resize(1);
+    level1()->enemies[0].repeat = 1;
+    GameData::getInstance()->setValue("life", 1);
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    stepUntil([&] { return !layer->getEnemyPlanes().empty(); });
+    ASSERT_EQ(layer->getEnemyPlanes().size(), 1u);
+    Aircraft* e = layer->getEnemyPlanes().front();
+    PlayerPlane* player = layer->getPlayer();
+    ASSERT_NE(player, nullptr);
+    e->data.attack = player->data.hp + 1;
+    e->stopAllActions();
+    e->setPosition(player->getPosition());
+    stepUntil([&] { return layer->getPlayer() == nullptr; }, 10);
+    ASSERT_EQ(GameData::getInstance()->getValueToInt("level_life", -1), 0);
+
+    // The restart question's "no", as the dialog answers it: the command, then the game scene back.
+    PlaneLayer::pushCommand(COMMAND_BACK_TO_MENU);
+    Director::getInstance()->pushScene(Scene::create());
+    runner->step(1);
+    Director::getInstance()->popScene();
+    runner->step(120);
+    Scene* running = Director::getInstance()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    bool hangar = false;
+    for (Node* child : running->getChildren()) hangar |= dynamic_cast<MenuPlaneLayer*>(child) != nullptr;
+    EXPECT_TRUE(hangar);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+
+    ASSERT_TRUE(umeng::MobClickCpp::flush());
+    std::ifstream in(data.path() + "/" + umeng::MobClickCpp::kFileName);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    umeng::MobClickCpp::end();
+    std::size_t first = text.find("\"failLevel\"");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("\"failLevel\"", first + 1), std::string::npos) << "reported once: " << text;
 }
 
 TEST_F(PlaneLayerTest, ABossEntryWaitsOutItsWarningThenFliesAndHoldsTheWin)
