@@ -37,6 +37,10 @@ public:
     // Loads every sound of the configuration; runs on the loading worker.
     static void preload();
 
+    // Music plays about 7 dB under the effects (the recipes peak both at the same level), so gunfire
+    // and explosions stay on top.
+    static constexpr float kMusicVolume = 0.45f;
+
     // Track last asked for.
     static std::string m_curMusic;
     // Effect name -> handle of its first play.

@@ -24,6 +24,7 @@ const Viewer kViewers[] = {
                  "                Left/Right step through the weapons, Escape quits", &weaponViewerScene},
     {"--track", "--track ID    every enemy type flying one track in turn; Left/Right change the track,\n"
                 "                Escape quits", &trackViewerScene},
+    {"--level", "--level ID    plays level ID from its Ready-Go, the mouse as the finger", &levelScene},
 };
 
 }  // namespace

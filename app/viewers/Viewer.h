@@ -52,4 +52,5 @@ void playFramesOnce(engine::Node* parent, const engine::Vec2& position, const st
 
 // The scene factories, one file each.
 engine::Scene* weaponViewerScene(int id, std::string& error);
+engine::Scene* levelScene(int id, std::string& error);
 engine::Scene* trackViewerScene(int id, std::string& error);

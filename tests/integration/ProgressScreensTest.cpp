@@ -9,6 +9,8 @@
 
 #include "AppDelegate.h"
 #include "LoadingLayer.h"
+#include "battle/GameScene.h"
+#include "battle/PlaneLayer.h"
 #include "config/GlobalData.h"
 #include "progress/AchievementMgr.h"
 #include "progress/GameData.h"
@@ -154,8 +156,16 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     EXPECT_EQ(store->getValueToInt("level", 0), 1);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
-    // The level's way back to the map.
-    runner->tap(Vec2(240, 400));
+    // Level 1 is played; the way back a confirmed "back to the menu" leaves for the battle leads to
+    // the hangar, which the map stands in for.
+    GameLayer* game = screen<GameLayer>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->getPlaneLayer(), nullptr);
+    EXPECT_EQ(game->getPlaneLayer()->getLevelData()->id, 1);
+    PlaneLayer::pushCommand(COMMAND_BACK_TO_MENU);
+    Director::getInstance()->pushScene(Scene::create());
+    runner->step(2);
+    Director::getInstance()->popScene();
     runner->step(40);
     ASSERT_NE(screen<MenuMapLayer>(), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);

@@ -1,5 +1,9 @@
 #include "support/ProgressTestSupport.h"
 
+#include "AssetNames.h"
+#include "Common/DbHelper.h"
+#include "battle/PlaneLayer.h"
+#include "config/GlobalData.h"
 #include "menus/MenuMapLayer.h"
 #include "menus/SceneFlow.h"
 #include "core/EventDispatcher.h"
@@ -148,6 +152,22 @@ TEST_F(MenuMapLayerTest, TapSelectsAnOpenLevelAndALockedTapDoesNothing)
 // new map. However often start is touched, one game scene comes.
 TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
 {
+    // The game scene plays a real level: the configuration and the battle's pictures.
+    FileUtils::getInstance()->setSearchPaths({"res"});
+    ASSERT_EQ(GlobalData::getInstance()->initialize(), 1);
+    struct Unload {
+        ~Unload()
+        {
+            Director::getInstance()->reset();
+            DbHelper::getInstance()->close();
+            GlobalData::getInstance()->destory();
+        }
+    } unload;
+    for (const char* prefix : AssetNames::kLoadingSheets)
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(prefix) + ".plist");
+    // The progress defaults come from the configuration, as after the loading screen.
+    store->reset();
+    ASSERT_TRUE(store->loadData());
     store->setValue("max_level", 3);
     MenuMapLayer* map = showMap();
     ASSERT_NE(map, nullptr);
@@ -164,9 +184,12 @@ TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     EXPECT_EQ(store->getValueToInt("level", 0), 2) << "the game plays the chosen level";
 
-    // The game's way back to the map.
-    tap(Vec2(240, 400));
-    tap(Vec2(240, 400));
+    // The game's way back to the map: a confirmed "back to the menu" leaves for the battle, which
+    // goes to the hangar, which the map stands in for.
+    PlaneLayer::pushCommand(COMMAND_BACK_TO_MENU);
+    Director::getInstance()->pushScene(Scene::create());
+    step(1);
+    Director::getInstance()->popScene();
     seconds(0.6f);
     MenuMapLayer* again = runningMap();
     ASSERT_NE(again, nullptr);

@@ -1,0 +1,75 @@
+#include "battle/GameScene.h"
+
+#include "Common/DebugLayer.h"
+#include "Common/ScrolledBackground.h"
+#include "Common/Utils.h"
+#include "Sound.h"
+#include "battle/PlaneLayer.h"
+#include "config/GlobalData.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "progress/GameData.h"
+
+using namespace engine;
+
+GameScene* GameScene::create()
+{
+    GameScene* scene = initAndAutorelease(new GameScene);
+    if (!scene) GAME_ERROR("GameScene: level %d cannot be played", GameData::getInstance()->getValueToInt("level", 1));
+    return scene;
+}
+
+bool GameScene::init()
+{
+    if (!Scene::init()) return false;
+    gameLayer = GameLayer::create();
+    if (!gameLayer) return false;
+    addChild(gameLayer);
+    return true;
+}
+
+bool GameLayer::init()
+{
+    if (!Layer::init()) return false;
+    Sound::turnOnBulletSound();
+    int level = GameData::getInstance()->getValueToInt("level", 1);
+    const TLevelData* levelData = GlobalData::getInstance()->getLevelData(level);
+    if (!levelData) {
+        GAME_ERROR("GameLayer: level %d has no record", level);
+        return false;
+    }
+    background = ScrolledBackground::createWithSpriteFrameName(levelData->background);
+    if (background) {
+        background->setSpeedY(-2.0f);
+        addChild(background);
+    }
+    planeLayer = PlaneLayer::create();
+    if (!planeLayer) return false;
+    addChild(planeLayer);
+    debugLayer = DebugLayer::create();
+    if (debugLayer) addChild(debugLayer, kDebugZ);
+    registerTouchDispatcher();
+    return true;
+}
+
+void GameLayer::registerTouchDispatcher()
+{
+    // Cancelled like ended: a finger held while a dialog is pushed must not keep the steering.
+    auto* listener = EventListenerTouchOneByOne::create(this, &GameLayer::onTouchBegan, &GameLayer::onTouchMoved,
+                                                        &GameLayer::onTouchEnded, &GameLayer::onTouchEnded, true);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+bool GameLayer::onTouchBegan(Touch* touch, Event*)
+{
+    steering.began(touch->getId());
+    return true;
+}
+
+void GameLayer::onTouchMoved(Touch* touch, Event* event)
+{
+    if (steering.steers(touch->getId()) && planeLayer) planeLayer->onTouchMoved(touch, event);
+}
+
+void GameLayer::onTouchEnded(Touch* touch, Event*) { steering.ended(touch->getId()); }

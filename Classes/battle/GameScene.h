@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/Macros.h"
+#include "battle/FingerSteering.h"
+#include "core/Touch.h"
+#include "scene/Scene.h"
+
+class DebugLayer;
+class GameLayer;
+class PlaneLayer;
+class ScrolledBackground;
+
+// The scene a level is played in, for one attempt: it holds the game layer. Restarting a level
+// builds a new one.
+class GameScene : public engine::Scene {
+public:
+    // Null (with a log line) when the level cannot be set up.
+    static GameScene* create();
+    bool init() override;
+    GameLayer* getGameLayer() const { return gameLayer; }
+
+protected:
+    GameScene() = default;
+
+private:
+    GameLayer* gameLayer = nullptr;  // our child
+};
+
+// The level's layers, bottom to top: the scrolling background, the battle, the debug overlay. It turns
+// the motion of one finger into the player's motion: the first finger down steers, others are taken
+// (they reach nothing below) but add nothing.
+class GameLayer : public engine::Layer {
+public:
+    ENGINE_CREATE_FUNC(GameLayer)
+    bool init() override;
+    void registerTouchDispatcher();
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    PlaneLayer* getPlaneLayer() const { return planeLayer; }
+    ScrolledBackground* getBackground() const { return background; }
+    DebugLayer* getDebugLayer() const { return debugLayer; }
+
+    static constexpr int kDebugZ = 9999999;
+
+protected:
+    GameLayer() = default;
+
+private:
+    // Children; the heads-up display joins them with the display's own work.
+    ScrolledBackground* background = nullptr;
+    PlaneLayer* planeLayer = nullptr;
+    DebugLayer* debugLayer = nullptr;
+    FingerSteering steering;
+};

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BattleFixture.h"
+#include "battle/GameScene.h"
+#include "battle/PlaneLayer.h"
+#include "core/Director.h"
+#include "planes/EnemyPlane.h"
+#include "planes/PlayerPlane.h"
+#include "scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+// Level 1 of the real configuration in a running game scene.
+class PlaneLayerTest : public testsupport::BattleFixture {
+protected:
+    void SetUp() override
+    {
+        BattleFixture::SetUp();
+        GameData::getInstance()->setValue("level", 1);
+        GameData::getInstance()->setValue("tutorial_plane", 1);  // no first-flight tutorial
+    }
+    PlaneLayer* start()
+    {
+        GameScene* scene = GameScene::create();
+        EXPECT_NE(scene, nullptr);
+        if (!scene) return nullptr;
+        Director::getInstance()->runWithScene(scene);
+        runner->step(1);
+        return scene->getGameLayer()->getPlaneLayer();
+    }
+    PlaneLayer* layerNow() const
+    {
+        auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
+        return scene ? scene->getGameLayer()->getPlaneLayer() : nullptr;
+    }
+    // Steps until `done` or `limit` frames; the frames stepped.
+    template <typename Done>
+    int stepUntil(Done done, int limit = 60 * 30)
+    {
+        int n = 0;
+        while (!done() && n < limit) {
+            runner->step(1);
+            ++n;
+        }
+        return n;
+    }
+    TLevelData* level1() { return GlobalData::getInstance()->getLevelData(1); }
+};
+
+TEST_F(PlaneLayerTest, AnUnknownLevelIsRefusedBeforeAnythingIsBuilt)
+{
+    GameData::getInstance()->setValue("level", 999);
+    EXPECT_EQ(GameScene::create(), nullptr);
+}
+
+TEST_F(PlaneLayerTest, ALevelWithAnEmptyScheduleIsWonOnlyAfterReadyGo)
+{
+    level1()->enemies.clear();
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    // Flying in and Ready-Go: nothing scheduled, nothing listed, but the level has not started.
+    bool pendingEarly = false;
+    int frames = stepUntil([&] {
+        if (layer->isLevelStarted()) return true;
+        pendingEarly = pendingEarly || layer->isWinPending();
+        return false;
+    });
+    EXPECT_GT(frames, 60) << "the blink and the Ready-Go take more than a second";
+    EXPECT_FALSE(pendingEarly);
+    EXPECT_TRUE(layer->isWinPending()) << "asked for in the frame the level starts";
+    int maxLevel = GameData::getInstance()->getValueToInt("max_level", 0);
+    runner->step(118);
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("max_level", 0), maxLevel) << "the win comes 2.0 s later";
+    runner->step(2);
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("max_level", 0), maxLevel + 1);
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("finish_level", 0), 1);
+}
+
+TEST_F(PlaneLayerTest, EnemiesSpawnAtTheirScheduleTimesAndARemovalWaitsForTheNextFrame)
+{
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    stepUntil([&] { return layer->isLevelStarted(); });
+    ASSERT_GT(layer->getScheduledCount(), 0);
+    stepUntil([&] { return !layer->getEnemyPlanes().empty(); });
+    ASSERT_FALSE(layer->getEnemyPlanes().empty());
+    const TLevelEnemyData& first = layer->getSchedule().all().front();
+    auto* e = dynamic_cast<EnemyPlane*>(layer->getEnemyPlanes().front());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->getLevelData().seq, first.seq);
+    EXPECT_FLOAT_EQ(layer->getLevelTime(), first.time) << "the clock goes back to the entry's time";
+
+    layer->destoryPlane(e);
+    layer->destoryPlane(e);  // asked twice in one frame: removed once
+    EXPECT_TRUE(layer->getEnemyPlanes().contains(e));
+    EXPECT_NE(e->getParent(), nullptr);
+    e->retain();
+    runner->step(1);
+    EXPECT_FALSE(layer->getEnemyPlanes().contains(e));
+    EXPECT_EQ(e->getParent(), nullptr);
+    e->release();
+}
+
+TEST_F(PlaneLayerTest, EachReturnCarriesOutTheOldestCommandOnly)
+{
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    GameData* g = GameData::getInstance();
+    g->setValue("killer", 0);
+    g->setValue("shield", 1);
+    PlaneLayer::pushCommand(COMMAND_KILLER);
+    PlaneLayer::pushCommand(COMMAND_SHIELD);
+    auto coverAndReturn = [&] {
+        Director::getInstance()->pushScene(Scene::create());
+        runner->step(1);
+        Director::getInstance()->popScene();
+        runner->step(1);
+    };
+    coverAndReturn();
+    EXPECT_EQ(g->getValueToInt("killer", -1), 0) << "no killer in stock: nothing happens";
+    EXPECT_EQ(PlaneLayer::getCommand(), COMMAND_SHIELD);
+    coverAndReturn();
+    EXPECT_EQ(g->getValueToInt("shield", -1), 0);
+    EXPECT_EQ(PlaneLayer::getCommand(), -1);
+    (void)layer;
+}
+
+TEST_F(PlaneLayerTest, TheFingerMovesThePlaneByItsMotionAndASecondFingerAddsNothing)
+{
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    stepUntil([&] { return layer->isCanMove(); });
+    PlayerPlane* player = layer->getPlayer();
+    ASSERT_NE(player, nullptr);
+    Vec2 before = player->getPosition();
+    runner->touchDown(Vec2(400, 600), 0);
+    runner->step(1);
+    EXPECT_EQ(player->getPosition(), before) << "no jump to the finger";
+    runner->touchDown(Vec2(100, 100), 1);
+    runner->touchMove(Vec2(420, 590), 0);
+    runner->touchMove(Vec2(150, 150), 1);
+    runner->step(1);
+    EXPECT_FLOAT_EQ(player->getPositionX(), before.x + 20);
+    EXPECT_FLOAT_EQ(player->getPositionY(), before.y - 10);
+}
+
+TEST_F(PlaneLayerTest, TheLastLifeLostWithTheLastKillAsksForTheRestartBeforeTheWin)
+{
+    // One enemy only.
+    level1()->enemies.resize(1);
+    level1()->enemies[0].repeat = 1;
+    GameData::getInstance()->setValue("life", 1);
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    stepUntil([&] { return !layer->getEnemyPlanes().empty(); });
+    ASSERT_EQ(layer->getEnemyPlanes().size(), 1u);
+    Aircraft* e = layer->getEnemyPlanes().front();
+    PlayerPlane* player = layer->getPlayer();
+    ASSERT_NE(player, nullptr);
+    // Into each other: each one's attack is more than the other's hit points.
+    e->data.hp = 1;
+    e->data.attack = player->data.hp + 1;
+    e->stopAllActions();
+    e->setPosition(player->getPosition());
+    int maxLevel = GameData::getInstance()->getValueToInt("max_level", 0);
+    runner->step(1);
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("level_life", -1), 0);
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("level_enemy", -1), 1);
+    EXPECT_EQ(layer->getPlayer(), player) << "the dead plane leaves at the next frame";
+    runner->step(1);
+    EXPECT_EQ(layer->getPlayer(), nullptr);
+    EXPECT_TRUE(layer->isWinPending());
+    runner->step(95);  // past 1.5 s: the restart (until its dialog exists) replaces the scene
+    EXPECT_NE(layerNow(), layer);
+    runner->step(60);
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("max_level", 0), maxLevel) << "the win never follows";
+}
+
+TEST_F(PlaneLayerTest, ABossEntryShowsItsWarningAndHoldsTheWinUntilItEnds)
+{
+    // Level 1 cut down to its boss entry, a pause entry 3 s in.
+    std::vector<TLevelEnemyData>& enemies = level1()->enemies;
+    TLevelEnemyData boss;
+    for (const TLevelEnemyData& e : enemies)
+        if (e.type == 2) boss = e;
+    ASSERT_EQ(boss.type, 2);
+    enemies = {boss};
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    stepUntil([&] { return layer->isLevelStarted(); });
+    stepUntil([&] { return layer->getSchedule().empty(); });
+    EXPECT_TRUE(layer->getEnemyPlanes().empty()) << "no boss flies until bosses exist";
+    EXPECT_FALSE(layer->isWinPending());
+    // The warning comes 2.0 s after the entry, shows for 3.0 s and is then taken off the layer.
+    runner->step(121);
+    ASSERT_NE(layer->getWarningNode(), nullptr);
+    EXPECT_TRUE(layer->getWarningNode()->isVisible());
+    EXPECT_EQ(layer->getWarningNode()->getParent(), layer);
+    EXPECT_FALSE(layer->isWinPending());
+    runner->step(180);
+    EXPECT_EQ(layer->getWarningNode()->getParent(), nullptr);
+    runner->step(1);
+    EXPECT_TRUE(layer->isWinPending());
+}
+
+TEST_F(PlaneLayerTest, ARestartBuildsAFreshSceneAndEmptiesTheQueue)
+{
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    stepUntil([&] { return layer->isLevelStarted(); });
+    GameData::getInstance()->setValue("level_score", 500);
+    PlaneLayer::pushCommand(COMMAND_RESTART);
+    PlaneLayer::pushCommand(COMMAND_KILLER);
+    Director::getInstance()->pushScene(Scene::create());
+    runner->step(1);
+    Director::getInstance()->popScene();
+    runner->step(2);
+    PlaneLayer* fresh = layerNow();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, layer);
+    EXPECT_FALSE(fresh->isLevelStarted());
+    EXPECT_EQ(PlaneLayer::getCommand(), -1) << "the new layer starts with an empty queue";
+    EXPECT_EQ(GameData::getInstance()->getValueToInt("level_score", -1), 0);
+}
+
+}  // namespace
