@@ -13,6 +13,7 @@
 // pass reads.
 #include <benchmark/benchmark.h>
 
+#include "BusiestMoment.h"
 #include "Compare.h"
 
 #include <algorithm>
@@ -36,40 +37,6 @@ namespace {
 
 constexpr int kBlock = 16;
 constexpr float kBulletFlight = 932.9523315f;  // the playfield's diagonal
-
-struct Moment {
-    int level = 0;
-    float start = 0;
-    std::vector<TLevelEnemyData> enemies;  // copies on screen in [start, start + 1)
-};
-
-float trackLength(const TTrackData* track)
-{
-    float d = 0;
-    for (const TPos& p : track->segments) d += p.dura;
-    return d;
-}
-
-Moment busiestMoment()
-{
-    GlobalData* config = GlobalData::getInstance();
-    Moment best;
-    for (const TLevelData* level : config->levelList) {
-        LevelSchedule s;
-        s.build(level->enemies);
-        const std::vector<TLevelEnemyData>& copies = s.all();
-        for (const TLevelEnemyData& at : copies) {
-            std::vector<TLevelEnemyData> onScreen;
-            for (const TLevelEnemyData& c : copies) {
-                const TTrackData* track = config->getTrackData(c.trackId);
-                if (c.type != 1 || !track) continue;
-                if (c.time < at.time + 1 && c.time + trackLength(track) >= at.time) onScreen.push_back(c);
-            }
-            if (onScreen.size() > best.enemies.size()) best = {level->id, at.time, onScreen};
-        }
-    }
-    return best;
-}
 
 // Bullets of a weapon in flight at any moment while it fires.
 int bulletsInFlight(const TBulletData* b)

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -17,6 +20,24 @@ namespace engine {
 
 namespace {
 uint32_t g_seedCounter = 0x9e3779b9u;
+
+// Emitter files parsed once, by name under the resource root and search paths they were found with:
+// every explosion and every bullet hit makes emitters from the same few files, and reading and
+// parsing one each time cost a file read and hundreds of allocations a hit. Main thread only, as
+// emitters are made there. A file that fails to load is not kept, so it is tried again next time.
+const PlistValue* emitterDefinition(const std::string& file)
+{
+    static std::unordered_map<std::string, std::unique_ptr<PlistValue>> parsed;
+    FileUtils* files = FileUtils::getInstance();
+    std::string path = files->getResourceRoot();
+    for (const std::string& p : files->getSearchPaths()) path += '\n' + p;
+    path += '\n' + file;
+    auto it = parsed.find(path);
+    if (it != parsed.end()) return it->second.get();
+    auto dict = std::make_unique<PlistValue>();
+    if (!Plist::load(file, *dict)) return nullptr;
+    return parsed.emplace(path, std::move(dict)).first->second.get();
+}
 
 std::vector<unsigned char> gunzip(const std::vector<unsigned char>& in)
 {
@@ -59,14 +80,14 @@ bool ParticleSystem::init(const std::string& plistFile)
 {
     _rng.seed(g_seedCounter += 0x6d2b79f5u);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    PlistValue dict;
-    if (!Plist::load(plistFile, dict)) {
+    const PlistValue* dict = emitterDefinition(plistFile);
+    if (!dict) {
         ENGINE_LOG("ParticleSystem: %s not loaded; the emitter stays idle", plistFile.c_str());
         return true;
     }
     std::size_t slash = plistFile.rfind('/');
     std::string dir = slash == std::string::npos ? "" : plistFile.substr(0, slash + 1);
-    if (!initWithDictionary(dict, dir, plistFile)) ENGINE_LOG("ParticleSystem: %s is not an emitter", plistFile.c_str());
+    if (!initWithDictionary(*dict, dir, plistFile)) ENGINE_LOG("ParticleSystem: %s is not an emitter", plistFile.c_str());
     return true;
 }
 
