@@ -83,6 +83,8 @@ void Pilot::fly(PlaneLayer* layer)
     engine::InputFeed* feed = engine::InputFeed::getInstance();
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     const Vec2 pos = player->getPosition();
+    const engine::Rect body = player->getBodyBox();
+    const Vec2 centre(body.getMidX(), body.getMidY());
     // A finger far from its plane (the plane met the edge) is lifted and put down on it again.
     if (fingerDown && (!dispatcher->isTouchActive(kFinger) || (finger - pos).length() > 120)) release();
     if (!fingerDown) {
@@ -91,14 +93,15 @@ void Pilot::fly(PlaneLayer* layer)
         fingerDown = true;
     }
 
-    const float me = radiusOf(player->getBodyBox()) + 6;
+    const float me = radiusOf(body) + kMargin;
     std::vector<Threat> threats;
     const float reach = kLookAhead * (kMaxStep + 20) + 80;
     for (BulletGroup* g : layer->getEnemyBullets())
         CollisionPass<Aircraft, BulletGroup, Bullet>::forEachInFlight(g, [&](Bullet* b) {
-            Vec2 at = b->getPosition();
+            engine::Rect box = b->getBodyBox();
+            Vec2 at(box.getMidX(), box.getMidY());
             Vec2 v = velocityOf(b, at);
-            if ((at - pos).length() < reach) threats.push_back({at, v, radiusOf(b->getBodyBox())});
+            if ((at - pos).length() < reach) threats.push_back({at, v, radiusOf(box)});
             return true;
         });
     Aircraft* target = nullptr;
@@ -132,9 +135,9 @@ void Pilot::fly(PlaneLayer* layer)
             float danger = 0;
             for (const Threat& t : threats) {
                 float when = 0;
-                float d = closestApproach(t.at - pos, t.velocity - step, kLookAhead, when);
+                float d = closestApproach(t.at - centre, t.velocity - step, kLookAhead, when);
                 float limit = me + t.radius;
-                if (d < limit) danger += 1000.0f * (limit - d + 1) / when;
+                if (d < limit) danger += 1000.0f * (limit - d + 1) / (when * when);
             }
             Vec2 end = pos + step * static_cast<float>(kLookAhead);
             float edge = 0;
@@ -150,8 +153,11 @@ void Pilot::fly(PlaneLayer* layer)
                 bestDanger = danger;
             }
         }
-    finger = finger + best;
-    feed->touch(engine::TouchPhase::Moved, kFinger, finger);
+    // A still finger sends nothing, as a real one does.
+    if (best != Vec2()) {
+        finger = finger + best;
+        feed->touch(engine::TouchPhase::Moved, kFinger, finger);
+    }
 
     // Low on hit points: the killer clears the screen, the shield takes the next hits.
     GameData* progress = GameData::getInstance();

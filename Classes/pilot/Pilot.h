@@ -16,6 +16,7 @@ public:
     static constexpr int kSkillFinger = 1;
     static constexpr int kLookAhead = 24;     // frames
     static constexpr float kMaxStep = 7.0f;   // points a frame, a quick finger's pace
+    static constexpr float kMargin = 10.0f;   // points kept clear around the plane's body
     static constexpr float kLowHp = 0.35f;    // of the plane's maximum
     static constexpr int kSkillPause = 180;   // frames between two taps on a skill button
 

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <ctime>
 #include <memory>
 #include <cstdio>
@@ -84,6 +85,10 @@ bool parseWhole(const std::string& text, long& out)
     out = v;
     return true;
 }
+
+// SIGINT and SIGTERM end a recorded, replayed or piloted run at its next step, as a finished run.
+volatile std::sig_atomic_t g_stopAsked = 0;
+void askStop(int) { g_stopAsked = 1; }
 
 // A screenshot must be writable before the run starts, not found unwritable after it.
 std::string screenshotProblem(const std::string& path)
@@ -305,7 +310,10 @@ int main(int argc, char** argv)
             }
             if (player) player->feedDue(frame);
             if (pilot) pilot->beforeStep();
+            if (g_stopAsked) engine::Director::getInstance()->end();
         });
+        std::signal(SIGINT, askStop);
+        std::signal(SIGTERM, askStop);
     }
 
     int status;

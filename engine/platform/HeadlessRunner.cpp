@@ -14,6 +14,8 @@ namespace engine {
 
 HeadlessRunner::HeadlessRunner(bool render, int width, int height)
 {
+    // Input from now on is due before this runner's first step.
+    InputFeed::getInstance()->beginStep(0);
     if (render) {
         _view = GLViewHeadless::create(width, height);
         if (_view) Director::getInstance()->setOpenGLView(_view.get());
