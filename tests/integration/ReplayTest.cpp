@@ -86,8 +86,8 @@ TEST(ReplayTest, AReplayGivesTheRecordedRunsTraceLineForLine)
         EXPECT_NE(recording.find("\"seed\":11,\"level\":1,\"plane\":"), std::string::npos) << recording.substr(0, 300);
         EXPECT_NE(recording.find("{\"end\":1500,"), std::string::npos);
         EXPECT_GT(count(recording, "\"touch\":\"move\""), 100);
-        if (std::string(c.name) == "script") EXPECT_EQ(count(recording, "\"key\":"), 4);
-        if (std::string(c.name) == "pilot") EXPECT_EQ(count(recording, "\"key\":"), 0) << "the pilot only touches";
+        const int keys = std::string(c.name) == "script" ? 4 : 0;  // the pilot only touches
+        EXPECT_EQ(count(recording, "\"key\":"), keys);
 
         std::string other = tempDir();
         r = vortex("--headless --replay " + rec + " --trace " + b, other, false);

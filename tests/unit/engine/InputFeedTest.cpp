@@ -49,9 +49,10 @@ protected:
 TEST_F(InputFeedTest, TheRecorderHearsWhatReachesTheGameWithItsFrame)
 {
     HeadlessRunner runner(false);
+    Scene* scene = runScene();
     Node* node = Node::create();
     node->setContentSize(Size(480, 800));
-    runScene()->addChild(node);
+    scene->addChild(node);
     listen(node);
     InputFeed* feed = InputFeed::getInstance();
     std::vector<InputEvent> recorded;
