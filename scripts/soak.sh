@@ -14,7 +14,9 @@ game="$build/vortex"
 work=$(mktemp -d /tmp/vortex-soak-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 root=$(cd "$(dirname "$0")/.." && pwd)
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:quarantine_size_mb=16"
+# A small quarantine, and freed memory handed back to the system each second, so the resident set
+# follows what the game holds rather than what the sanitizer keeps.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:quarantine_size_mb=16:allocator_release_to_os_interval_ms=1000"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 
