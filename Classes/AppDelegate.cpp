@@ -13,6 +13,9 @@
 
 using namespace engine;
 
+// Before the window, the sound and the loader threads, so that a crash in any of them is reported.
+void AppDelegate::applicationWillLaunch() { startCrashReporter(); }
+
 AppDelegate::ContextAttrs AppDelegate::contextAttrs() { return ContextAttrs{8, 8, 8, 8, 24, 8}; }
 
 void AppDelegate::initGLContextAttrs()
@@ -49,8 +52,6 @@ bool AppDelegate::applicationDidFinishLaunching()
     Director::getInstance()->runWithScene(LoadingLayer::scene());
 
     startAnalytics();
-    TestinCrashHelper::initTestinAgent(Settings::getCrashAppKey(), "default");
-    TestinCrashHelper::setLocalDebug(true);
     return true;
 }
 

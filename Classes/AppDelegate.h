@@ -3,9 +3,10 @@
 #include "platform/Application.h"
 
 // The game's application: sets up the view, the design resolution and the frame rate, runs the
-// loading scene and starts the outside services.
+// loading scene and starts the outside services (the crash reporter before anything else).
 class AppDelegate : public engine::Application {
 public:
+    void applicationWillLaunch() override;
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

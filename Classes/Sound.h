@@ -37,9 +37,9 @@ public:
     // Loads every sound of the configuration; runs on the loading worker.
     static void preload();
 
-    // Music plays about 7 dB under the effects (the recipes peak both at the same level), so gunfire
-    // and explosions stay on top.
-    static constexpr float kMusicVolume = 0.45f;
+    // Music plays at the volume it was made at: the recipes put every loop 6-8 dB under the effects
+    // (the SoundMix asset test measures it), so gunfire and explosions stay on top.
+    static constexpr float kMusicVolume = 1.0f;
 
     // Track last asked for.
     static std::string m_curMusic;

@@ -1,10 +1,13 @@
-// Scene update: nodes three levels deep, each running RepeatForever(MoveBy); the engine steps the
-// actions and computes world transforms. The flat loop does the same arithmetic on plain arrays: it is
-// checked against the engine's transforms before anything is timed, so it cannot drift into doing less.
+// Scene update: nodes three levels deep, some or all running RepeatForever(MoveBy); the engine steps
+// the actions and brings the world transforms up to date (the scene's transform pass, what a frame does
+// before drawing). The flat loop does the same arithmetic on plain arrays for every node: it is checked
+// against the engine's transforms before anything is timed, so it cannot drift into doing less.
 //
-// BM_SceneUpdate runs engine and flat frames in alternating blocks and reports both and their ratio,
-// which the machine's load affects far less than two separate runs. Set VORTEX_BENCH_ITERATIONS to fix
-// the iteration count (for callgrind: --toggle-collect='*engineFrame*' and '*flatFrame*').
+// BM_SceneUpdate: every node moving, engine against the flat loop. BM_SceneUpdateMostlyStatic: one
+// node in ten moving, that engine scene against the all-moving one ("static/moving"). Each runs its two
+// sides in alternating blocks and reports both and their ratio, which the machine's load affects far
+// less than two separate runs. Set VORTEX_BENCH_ITERATIONS to fix the iteration count (for callgrind:
+// --toggle-collect='*engineFrame*' and '*flatFrame*').
 #include <benchmark/benchmark.h>
 
 #include "Compare.h"
@@ -18,6 +21,7 @@
 
 #include "actions/ActionManager.h"
 #include "actions/IntervalActions.h"
+#include "base/RefPtr.h"
 #include "core/Director.h"
 #include "scene/Scene.h"
 
@@ -34,54 +38,54 @@ constexpr int kBlock = 8;
 struct TreeEntry {
     float x, y, dx, dy;
     int parent;  // index into the list, -1 for a child of the scene
+    bool moving;
 };
 
-std::vector<TreeEntry> treeLayout(int total)
+// Every `movingEvery`-th node in the list moves (1: all of them).
+std::vector<TreeEntry> treeLayout(int total, int movingEvery = 1)
 {
     std::vector<TreeEntry> entries;
+    auto add = [&](TreeEntry e) {
+        e.moving = entries.size() % static_cast<std::size_t>(movingEvery) == 0;
+        entries.push_back(e);
+    };
     while (static_cast<int>(entries.size()) < total) {
         int root = static_cast<int>(entries.size());
-        entries.push_back({static_cast<float>(root % 480), 100, 1, 0, -1});
+        add({static_cast<float>(root % 480), 100, 1, 0, -1, true});
         for (int c = 0; c < 9 && static_cast<int>(entries.size()) < total; ++c) {
             int child = static_cast<int>(entries.size());
-            entries.push_back({c * 3.f, 2, 0, 1, root});
-            for (int g = 0; g < 9 && static_cast<int>(entries.size()) < total; ++g) entries.push_back({g * 2.f, 1, 1, 1, child});
+            add({c * 3.f, 2, 0, 1, root, true});
+            for (int g = 0; g < 9 && static_cast<int>(entries.size()) < total; ++g) add({g * 2.f, 1, 1, 1, child, true});
         }
     }
     return entries;
 }
 
+// A scene and an action manager of its own, so that two scenes can be timed side by side.
 struct EngineScene {
-    Scene* scene = nullptr;
+    RefPtr<Scene> scene;
+    ActionManager actions;
     std::vector<Node*> nodes;  // in entries order
 
-    explicit EngineScene(const std::vector<TreeEntry>& entries)
+    explicit EngineScene(const std::vector<TreeEntry>& entries) : scene(Scene::create())
     {
-        Director* d = Director::getInstance();
-        d->reset();
-        scene = Scene::create();
         for (const TreeEntry& s : entries) {
             Node* n = Node::create();
             n->setPosition(s.x, s.y);
-            n->runAction(RepeatForever::create(MoveBy::create(1, Vec2(s.dx, s.dy))));
-            (s.parent < 0 ? static_cast<Node*>(scene) : nodes[static_cast<std::size_t>(s.parent)])->addChild(n);
+            if (s.moving) actions.addAction(RepeatForever::create(MoveBy::create(1, Vec2(s.dx, s.dy))), n, false);
+            (s.parent < 0 ? static_cast<Node*>(scene.get()) : nodes[static_cast<std::size_t>(s.parent)])->addChild(n);
             nodes.push_back(n);
         }
-        d->runWithScene(scene);
-        d->stepLogic(0);  // enters the scene; a zero step moves nothing
-        scene->visit(nullptr, AffineTransform::IDENTITY, FLAGS_TRANSFORM_DIRTY);
-    }
-    ~EngineScene()
-    {
-        Director::getInstance()->reset();
+        scene->updateTransforms(AffineTransform::IDENTITY, true);
         AutoreleasePool::getInstance()->clear();
     }
+    ~EngineScene() { actions.removeAllActions(); }
 };
 
 [[gnu::noinline]] void engineFrame(EngineScene& e)
 {
-    Director::getInstance()->getActionManager()->update(kDt);
-    e.scene->visit(nullptr, AffineTransform::IDENTITY, 0);
+    e.actions.update(kDt);
+    e.scene->updateTransforms(AffineTransform::IDENTITY);
 }
 
 // What the engine holds per node, as plain data: the node's transform inputs, its MoveBy inside a
@@ -91,6 +95,7 @@ struct FlatNode {
     float duration, dx, dy, startX, startY, prevX, prevY;
     double elapsed;
     int parent;
+    bool moving;
     AffineTransform world;
 };
 
@@ -102,7 +107,7 @@ struct FlatScene {
     {
         nodes.reserve(entries.size());
         for (const TreeEntry& s : entries)
-            nodes.push_back({s.x, s.y, 0, 1, 1, 0, 0, 1, s.dx, s.dy, s.x, s.y, s.x, s.y, 0.0, s.parent, {}});
+            nodes.push_back({s.x, s.y, 0, 1, 1, 0, 0, 1, s.dx, s.dy, s.x, s.y, s.x, s.y, 0.0, s.parent, s.moving, {}});
     }
 };
 
@@ -128,8 +133,8 @@ inline void stepMove(FlatNode& n, float dt)
 {
     for (FlatNode& n : f.nodes) {
         // RepeatForever::step: at the end of a pass the move restarts and takes the overflow.
-        stepMove(n, kDt);
-        if (n.elapsed >= n.duration) {
+        if (n.moving) stepMove(n, kDt);
+        if (n.moving && n.elapsed >= n.duration) {
             double overflow = std::fmod(n.elapsed - n.duration, static_cast<double>(n.duration));
             n.startX = n.prevX = n.x;
             n.startY = n.prevY = n.y;
@@ -168,6 +173,27 @@ bool flatMatchesEngine(const std::vector<TreeEntry>& entries, std::string& why)
         }
     }
     return true;
+}
+
+// Each frame the all-moving scene changes every transform; the mostly static one only those below a
+// moving node, and steps a tenth of the actions.
+void BM_SceneUpdateMostlyStatic(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<TreeEntry> mostlyStatic = treeLayout(n, 10);
+    std::string why;
+    if (!flatMatchesEngine(mostlyStatic, why)) {
+        state.SkipWithError(("the flat loop does not compute what the engine does: " + why).c_str());
+        return;
+    }
+    EngineScene quiet(mostlyStatic);
+    EngineScene busy(treeLayout(n));
+    Comparison c = compareInBlocks(
+        state, kBlock, [&] { engineFrame(quiet); }, [&] { engineFrame(busy); }, [] { return 0L; });
+    state.counters["static_ns"] = c.engineNs / c.frames;
+    state.counters["moving_ns"] = c.referenceNs / c.frames;
+    state.counters["static/moving"] = c.engineNs / c.referenceNs;
+    state.counters["static/moving_best"] = c.engineBest / c.referenceBest;
 }
 
 void BM_EngineSceneUpdate(benchmark::State& state)
@@ -216,6 +242,7 @@ int main(int argc, char** argv)
     const char* fixed = std::getenv("VORTEX_BENCH_ITERATIONS");
     long iterations = fixed ? std::atol(fixed) : 0;
     for (auto* b : {benchmark::RegisterBenchmark("BM_SceneUpdate", BM_SceneUpdate),
+                    benchmark::RegisterBenchmark("BM_SceneUpdateMostlyStatic", BM_SceneUpdateMostlyStatic),
                     benchmark::RegisterBenchmark("BM_EngineSceneUpdate", BM_EngineSceneUpdate),
                     benchmark::RegisterBenchmark("BM_FlatLoop", BM_FlatLoop)}) {
         b->Arg(2000)->Arg(10000);

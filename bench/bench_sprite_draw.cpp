@@ -1,11 +1,16 @@
 // Sprite drawing: N rotated, scaled, tinted sprites from one sheet, drawn by the engine on the headless
-// renderer (Director::render), against a raw loop that fills one SDL_Vertex array from the same
-// transforms and makes one SDL_RenderGeometry call into its own software renderer of the same size.
-// Both sides clear their target every frame, as a real frame does.
+// renderer (Director::render), against a raw loop that culls each quad the way the engine does, fills
+// one SDL_Vertex array from the same transforms and makes one SDL_RenderGeometry call into its own
+// software renderer of the same size. Both sides clear their target every frame, as a real frame does.
 //
-// Off screen, every quad lies outside the target: the engine culls them, the raw loop still submits
-// them, so this measures the CPU cost of a frame. On screen, both draw everything and rasterising
-// dominates. The two sides' pictures are compared before anything is timed.
+// Three figures:
+// - BM_SpritesOffScreen: every quad lies outside the target, so both sides cull everything and draw
+//   only the clear (engine_ns - raw_ns is what the engine's walk and culling cost beyond the raw loop's);
+// - BM_SpritesSubmission: every quad on screen, with SDL_RenderGeometry and SDL_RenderClear taken over
+//   by this program on both sides, so what is timed is the CPU work of getting the vertices to SDL, not
+//   SDL's rasteriser. Before timing, both sides' submitted vertices are captured and compared one by one;
+//   the off-screen figure checks the same way that neither side submits anything;
+// - BM_SpritesOnScreen: the full draw, rasteriser included; the two pictures are compared first.
 //
 // Heap allocations are counted per frame (CountAllocations.h; not under the sanitizers);
 // "allocs/frame" is the engine's count minus the raw loop's.
@@ -18,6 +23,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +32,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <random>
 #include <regex>
@@ -46,6 +53,44 @@
 #include "CountAllocations.h"
 
 using namespace engine;
+
+// Submission interception ----------------------------------------------------------------------------
+
+namespace {
+enum class Sdl { Real, Discard, Capture };
+Sdl g_sdl = Sdl::Real;
+// In Capture, every submitted vertex in index order; in Discard, a count of what was submitted.
+std::vector<SDL_Vertex> g_captured;
+long g_submitted = 0;
+template <typename F>
+F realSdl(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+// Defined here, these take the place of SDL's own for the engine and the raw loop alike.
+extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
+                                  int numVertices, const int* indices, int numIndices)
+{
+    using Fn = int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*, int);
+    static Fn real = realSdl<Fn>("SDL_RenderGeometry");
+    switch (g_sdl) {
+    case Sdl::Real: return real(renderer, texture, vertices, numVertices, indices, numIndices);
+    case Sdl::Capture:
+        for (int i = 0; i < numIndices; ++i) g_captured.push_back(vertices[indices[i]]);
+        return 0;
+    case Sdl::Discard: g_submitted += numIndices; return 0;
+    }
+    return 0;
+}
+
+extern "C" int SDL_RenderClear(SDL_Renderer* renderer)
+{
+    using Fn = int (*)(SDL_Renderer*);
+    static Fn real = realSdl<Fn>("SDL_RenderClear");
+    return g_sdl == Sdl::Real ? real(renderer) : 0;
+}
 
 namespace {
 
@@ -201,19 +246,57 @@ struct RawSide {
     }
 };
 
+// Whether the four corners all lie beyond one edge of the target: the engine's test, written out.
+inline bool outside(const Vec2* p)
+{
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < 4; ++i) {
+        left &= p[i].x < 0;
+        right &= p[i].x > kWidth;
+        above &= p[i].y < 0;
+        below &= p[i].y > kHeight;
+    }
+    return left || right || above || below;
+}
+
 [[gnu::noinline]] void rawFrame(RawSide& r)
 {
     SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
     SDL_RenderClear(r.sdl);
     SDL_Vertex* v = r.vertices.data();
     for (const RawQuad& q : r.quads) {
-        for (int k = 0; k < 4; ++k) {
-            Vec2 p = q.world.apply(q.pos[k]);
-            *v++ = SDL_Vertex{SDL_FPoint{p.x, p.y}, q.color, SDL_FPoint{q.uv[k].x, q.uv[k].y}};
-        }
+        Vec2 p[4];
+        for (int k = 0; k < 4; ++k) p[k] = q.world.apply(q.pos[k]);
+        if (outside(p)) continue;
+        for (int k = 0; k < 4; ++k) *v++ = SDL_Vertex{SDL_FPoint{p[k].x, p[k].y}, q.color, SDL_FPoint{q.uv[k].x, q.uv[k].y}};
     }
-    SDL_RenderGeometry(r.sdl, r.texture, r.vertices.data(), static_cast<int>(r.vertices.size()), r.indices.data(),
-                       static_cast<int>(r.indices.size()));
+    const auto count = static_cast<int>(v - r.vertices.data());
+    if (count > 0) SDL_RenderGeometry(r.sdl, r.texture, r.vertices.data(), count, r.indices.data(), count / 4 * 6);
+}
+
+// The vertices each side submits in one frame, in the order submitted, captured instead of drawn.
+std::vector<SDL_Vertex> captureFrame(const std::function<void()>& frame)
+{
+    g_captured.clear();
+    g_sdl = Sdl::Capture;
+    frame();
+    g_sdl = Sdl::Real;
+    return std::move(g_captured);
+}
+
+// Empty when both lists hold the same vertices in the same order, else where they first differ.
+std::string compareVertices(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b)
+{
+    if (a.size() != b.size()) return std::to_string(a.size()) + " vertices against " + std::to_string(b.size());
+    auto near = [](float x, float y) { return std::fabs(x - y) <= 1e-3f * std::max(1.0f, std::fabs(x)); };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const SDL_Vertex &u = a[i], &w = b[i];
+        if (!near(u.position.x, w.position.x) || !near(u.position.y, w.position.y) || !near(u.tex_coord.x, w.tex_coord.x) ||
+            !near(u.tex_coord.y, w.tex_coord.y) || u.color.r != w.color.r || u.color.g != w.color.g ||
+            u.color.b != w.color.b || u.color.a != w.color.a)
+            return "vertex " + std::to_string(i) + " differs";
+    }
+    return {};
 }
 
 // Pixels where a channel differs by more than a rounding step.
@@ -232,13 +315,15 @@ long differingPixels(const SDL_Surface* a, const SDL_Surface* b)
     return n;
 }
 
+enum class Figure { OffScreen, Submission, OnScreen };
+
 // Engine and raw frames in alternating blocks. engine_ns and raw_ns are mean times per frame;
 // "engine/raw" is their ratio and "engine/raw_best" the ratio of the fastest blocks, which the other
 // work on a shared machine disturbs least.
-void runSpriteDraw(benchmark::State& state, bool onScreen)
+void runSpriteDraw(benchmark::State& state, Figure figure)
 {
     Director::getInstance()->reset();
-    EngineSide engine(static_cast<int>(state.range(0)), onScreen);
+    EngineSide engine(static_cast<int>(state.range(0)), figure != Figure::OffScreen);
     RawSide raw(engine);
     state.SetLabel(engine.generatedSheet() ? "generated sheet" : "img/enemy/e-01");
 
@@ -247,20 +332,35 @@ void runSpriteDraw(benchmark::State& state, bool onScreen)
         state.SkipWithError("heap allocations are not being counted");
         return;
     }
-    // Both sides must put the same picture on their target (and, off screen, nothing at all).
-    engineFrame(engine);
-    rawFrame(raw);
-    long differing = differingPixels(engine.surface(), raw.target);
-    if (differing > kWidth * kHeight / 1000) {
-        state.SkipWithError(("the raw loop draws another picture: " + std::to_string(differing) + " pixels differ").c_str());
-        return;
+    if (figure == Figure::OnScreen) {
+        // Both sides must put the same picture on their target.
+        engineFrame(engine);
+        rawFrame(raw);
+        long differing = differingPixels(engine.surface(), raw.target);
+        if (differing > kWidth * kHeight / 1000) {
+            state.SkipWithError(("the raw loop draws another picture: " + std::to_string(differing) + " pixels differ").c_str());
+            return;
+        }
+    } else {
+        // Both sides must submit the same vertices (none at all off screen).
+        std::vector<SDL_Vertex> e = captureFrame([&] { engineFrame(engine); });
+        std::vector<SDL_Vertex> r = captureFrame([&] { rawFrame(raw); });
+        std::string why = compareVertices(e, r);
+        if (why.empty() && (figure == Figure::OffScreen) != e.empty()) why = "expected " + std::string(e.empty() ? "some" : "no") + " vertices";
+        if (!why.empty()) {
+            state.SkipWithError(("the raw loop submits other vertices: " + why).c_str());
+            return;
+        }
+        state.counters["vertices_compared"] = static_cast<double>(e.size());
+        // Off screen the clear is the frame's only drawing, and it stays real on both sides.
+        if (figure == Figure::Submission) g_sdl = Sdl::Discard;
     }
 
     Comparison c = compareInBlocks(
         state, kBlock, [&] { engineFrame(engine); }, [&] { rawFrame(raw); },
         [] { return allocationCount(); });
+    g_sdl = Sdl::Real;
     reportComparison(state, c, "raw");
-    // Off screen the engine must submit nothing; on screen all of it in one call.
     state.counters["engine_draw_calls"] = engine.renderer()->getLastFrameStats().drawCalls;
     if (VORTEX_COUNT_ALLOCATIONS) {
         state.counters["allocs/frame"] = static_cast<double>(c.engineAllocs - c.referenceAllocs) / c.frames;
@@ -268,8 +368,9 @@ void runSpriteDraw(benchmark::State& state, bool onScreen)
     }
 }
 
-void BM_SpritesOffScreen(benchmark::State& state) { runSpriteDraw(state, false); }
-void BM_SpritesOnScreen(benchmark::State& state) { runSpriteDraw(state, true); }
+void BM_SpritesOffScreen(benchmark::State& state) { runSpriteDraw(state, Figure::OffScreen); }
+void BM_SpritesSubmission(benchmark::State& state) { runSpriteDraw(state, Figure::Submission); }
+void BM_SpritesOnScreen(benchmark::State& state) { runSpriteDraw(state, Figure::OnScreen); }
 
 }  // namespace
 
@@ -280,9 +381,10 @@ int main(int argc, char** argv)
     const char* fixed = std::getenv("VORTEX_BENCH_ITERATIONS");
     long iterations = fixed ? std::atol(fixed) : 0;
     auto* off = benchmark::RegisterBenchmark("BM_SpritesOffScreen", BM_SpritesOffScreen)->Arg(2000)->Arg(10000);
+    auto* sub = benchmark::RegisterBenchmark("BM_SpritesSubmission", BM_SpritesSubmission)->Arg(2000)->Arg(10000);
     // A frame on screen takes the software rasteriser tens of milliseconds: run it long enough to average.
     auto* on = benchmark::RegisterBenchmark("BM_SpritesOnScreen", BM_SpritesOnScreen)->Arg(300)->MinTime(3);
-    for (auto* b : {off, on}) {
+    for (auto* b : {off, sub, on}) {
         b->Unit(benchmark::kMicrosecond);
         if (iterations > 0) b->Iterations(iterations);
     }

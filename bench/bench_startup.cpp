@@ -1,16 +1,34 @@
 // Start-up: launch to the Ready state of the loading screen (headless), against a reference that
-// opens the same database and reads the same tables, decodes the same images and loads the same
-// sounds, one after the other, with nothing else around it.
+// opens the same database and reads the same tables, decodes the same images, loads the same sounds
+// and reads and parses the same armature files, on three threads as the game's loading screen has
+// them: the database and then the sounds on one, the pictures on another, the armature files on a third
+// once the first is done (the loading screen starts its armature stream when the database task, sound
+// preload included, completes). The main thread waits.
+//
+// BM_StartUp runs the two alternately and reports, besides the wall time, the CPU time of all the
+// process's threads (getrusage), each as game/reference ratios: the wall ratio alone hides work done
+// on other threads.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <pugixml.hpp>
+#include <rapidjson/document.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -32,7 +50,7 @@ namespace {
 std::string res(const std::string& name) { return std::string(VORTEX_RES_ROOT) + "/res/" + name; }
 
 struct Inputs {
-    std::vector<std::string> tables, images, effects, music;
+    std::vector<std::string> tables, images, effects, music, armatureFiles;
 };
 
 // What the loading screen reads, taken from the loaded configuration itself.
@@ -53,8 +71,12 @@ const Inputs& inputs()
         (std::string(table[r * 2 + 1]) == "1" ? in.effects : in.music).push_back(file);
     }
     sqlite3_free_table(table);
-    sqlite3_get_table(db, "select PNG_FILE from ARMATURE", &table, &rows, &cols, nullptr);
-    for (int r = 1; r <= rows; ++r) in.images.push_back(res(table[r]));
+    sqlite3_get_table(db, "select PNG_FILE, PLIST_FILE, JSON_FILE from ARMATURE", &table, &rows, &cols, nullptr);
+    for (int r = 1; r <= rows; ++r) {
+        in.images.push_back(res(table[r * 3]));
+        in.armatureFiles.push_back(res(table[r * 3 + 1]));
+        in.armatureFiles.push_back(res(table[r * 3 + 2]));
+    }
     sqlite3_free_table(table);
     sqlite3_close(db);
     for (const char* prefix : AssetNames::kLoadingSheets) in.images.push_back(res(std::string(prefix) + ".png"));
@@ -63,16 +85,51 @@ const Inputs& inputs()
     return in;
 }
 
-void BM_GameToReady(benchmark::State& state)
+std::string readFile(const std::string& path)
 {
-    char tmpl[] = "/tmp/vortex-bench-XXXXXX";
-    std::string dataDir = mkdtemp(tmpl);
-    FileUtils::getInstance()->setResourceRoot(VORTEX_RES_ROOT);
-    FileUtils::getInstance()->setWritablePath(dataDir);
-    AudioEngine::getInstance()->init(true);
-    for (auto _ : state) {
-        state.PauseTiming();
-        // Every launch starts cold: no textures, frames or armatures left from the last one.
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Wall and CPU (all threads, user and system) time of a call, in milliseconds.
+struct Cost {
+    double wall = 0, cpu = 0;
+};
+double cpuNow()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+template <typename F>
+Cost measure(F f)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpuNow();
+    f();
+    Cost c;
+    c.cpu = cpuNow() - c0;
+    c.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return c;
+}
+
+struct GameLaunch {
+    std::string dataDir;
+    GameLaunch()
+    {
+        char tmpl[] = "/tmp/vortex-bench-XXXXXX";
+        dataDir = mkdtemp(tmpl);
+        FileUtils::getInstance()->setResourceRoot(VORTEX_RES_ROOT);
+        FileUtils::getInstance()->setWritablePath(dataDir);
+        AudioEngine::getInstance()->init(true);
+    }
+    ~GameLaunch() { std::system(("rm -rf '" + dataDir + "'").c_str()); }
+    // Every launch starts cold: no textures, frames or armatures left from the last one.
+    static void reset()
+    {
         TextureCache::getInstance()->removeAllTextures();
         SpriteFrameCache::getInstance()->removeSpriteFrames();
         armature::ArmatureDataManager::getInstance()->removeAll();
@@ -80,8 +137,9 @@ void BM_GameToReady(benchmark::State& state)
         AudioEngine::getInstance()->end();
         AudioEngine::getInstance()->init(true);
         FileUtils::getInstance()->setSearchPaths({});
-        state.ResumeTiming();
-
+    }
+    static void run()
+    {
         HeadlessRunner runner(true);
         AppDelegate app;
         app.applicationDidFinishLaunching();
@@ -94,17 +152,15 @@ void BM_GameToReady(benchmark::State& state)
             if (layer && layer->isLoadingReady()) break;
         }
     }
-    std::system(("rm -rf '" + dataDir + "'").c_str());
-}
+};
 
-void BM_Reference(benchmark::State& state)
+// The reference's three streams. The sound device is opened by the caller.
+void referenceLoad(const Inputs& in)
 {
-    const Inputs& in = inputs();
-    AudioEngine::getInstance()->end();
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
-    Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
-    for (auto _ : state) {
+    bool databaseRead = false;
+    std::mutex m;
+    std::condition_variable read;
+    std::thread database([&] {
         sqlite3* db = nullptr;
         sqlite3_open(res("cfg/vortex.db").c_str(), &db);
         for (const std::string& t : in.tables) {
@@ -114,20 +170,123 @@ void BM_Reference(benchmark::State& state)
             sqlite3_free_table(table);
         }
         sqlite3_close(db);
-        for (const std::string& file : in.images) SDL_FreeSurface(IMG_Load(file.c_str()));
         std::vector<Mix_Chunk*> chunks;
         for (const std::string& file : in.effects) chunks.push_back(Mix_LoadWAV(file.c_str()));
         std::vector<Mix_Music*> music;
         for (const std::string& file : in.music) music.push_back(Mix_LoadMUS(file.c_str()));
+        {
+            std::lock_guard<std::mutex> lock(m);
+            databaseRead = true;
+        }
+        read.notify_all();
         for (Mix_Chunk* c : chunks) Mix_FreeChunk(c);
-        for (Mix_Music* m : music) Mix_FreeMusic(m);
+        for (Mix_Music* mus : music) Mix_FreeMusic(mus);
+    });
+    std::thread pictures([&] {
+        for (const std::string& file : in.images) SDL_FreeSurface(IMG_Load(file.c_str()));
+    });
+    std::thread armatures([&] {
+        {
+            std::unique_lock<std::mutex> lock(m);
+            read.wait(lock, [&] { return databaseRead; });
+        }
+        for (const std::string& file : in.armatureFiles) {
+            std::string text = readFile(file);
+            if (file.size() > 6 && file.compare(file.size() - 6, 6, ".plist") == 0) {
+                pugi::xml_document plist;
+                benchmark::DoNotOptimize(plist.load_buffer(text.data(), text.size()).status);
+            } else {
+                rapidjson::Document doc;
+                doc.Parse(text.c_str());
+                benchmark::DoNotOptimize(doc.HasParseError());
+            }
+        }
+    });
+    database.join();
+    pictures.join();
+    armatures.join();
+}
+
+struct SoundDevice {
+    SoundDevice()
+    {
+        AudioEngine::getInstance()->end();
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_InitSubSystem(SDL_INIT_AUDIO);
+        Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
     }
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ~SoundDevice()
+    {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+void BM_GameToReady(benchmark::State& state)
+{
+    GameLaunch launch;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameLaunch::reset();
+        state.ResumeTiming();
+        GameLaunch::run();
+    }
+}
+
+void BM_Reference(benchmark::State& state)
+{
+    const Inputs& in = inputs();
+    SoundDevice device;
+    for (auto _ : state) referenceLoad(in);
+}
+
+// Game and reference alternately, each launch measured for wall and CPU time.
+void BM_StartUp(benchmark::State& state)
+{
+    const Inputs& in = inputs();
+    Cost game, reference;
+    double bestWall = 1e300, bestCpu = 1e300;
+    // Once each untimed, so that neither side pays for the first reading of the files.
+    {
+        GameLaunch launch;
+        GameLaunch::reset();
+        GameLaunch::run();
+        SoundDevice device;
+        referenceLoad(in);
+    }
+    for (auto _ : state) {
+        Cost g, r;
+        {
+            GameLaunch launch;
+            GameLaunch::reset();
+            g = measure([] { GameLaunch::run(); });
+        }
+        {
+            SoundDevice device;
+            r = measure([&] { referenceLoad(in); });
+        }
+        if (std::getenv("VORTEX_BENCH_VERBOSE")) std::fprintf(stderr, "game %.1f/%.1f ref %.1f/%.1f\n", g.wall, g.cpu, r.wall, r.cpu);
+        game.wall += g.wall;
+        game.cpu += g.cpu;
+        reference.wall += r.wall;
+        reference.cpu += r.cpu;
+        bestWall = std::min(bestWall, g.wall / r.wall);
+        bestCpu = std::min(bestCpu, g.cpu / r.cpu);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["game_wall_ms"] = game.wall / n;
+    state.counters["game_cpu_ms"] = game.cpu / n;
+    state.counters["ref_wall_ms"] = reference.wall / n;
+    state.counters["ref_cpu_ms"] = reference.cpu / n;
+    state.counters["game/ref_wall"] = game.wall / reference.wall;
+    state.counters["game/ref_cpu"] = game.cpu / reference.cpu;
+    state.counters["game/ref_wall_best"] = bestWall;
+    state.counters["game/ref_cpu_best"] = bestCpu;
 }
 
 }  // namespace
 
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_GameToReady)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Reference)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package Vortex needs to build, run and test. Safe to run again.
+# With --fuzz, also what the clang "fuzz" preset needs (scripts/fuzz.sh passes it).
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,9 @@ packages=(
   xvfb xauth                                # and open a real window on a virtual display
   default-jdk-headless   # the Java bridge tests load the game library into a Java VM
 )
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang libclang-rt-dev)   # libFuzzer and clang's sanitizer runtimes
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include "KeyDigest.h"
 #include "Settings.h"
 #include "platform/FileUtils.h"
+#include "platform/SignalStack.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #ifndef VORTEX_VERSION
 #define VORTEX_VERSION "0.0.0"
@@ -34,8 +36,6 @@ char g_header[1024];       // version, channel and key digest lines
 size_t g_headerLength = 0;
 volatile sig_atomic_t g_localDebug = 0;
 volatile sig_atomic_t g_inHandler = 0;
-// A stack overflow leaves no room to run the handler on the faulting stack.
-alignas(16) char g_altStack[64 * 1024];
 
 void put(int fd, const char* text, size_t length)
 {
@@ -204,15 +204,12 @@ void onCrash(int sig, siginfo_t* info, void*)
     dieByDefault(sig);
 }
 
+// A stack overflow leaves no room to run the handler on the faulting stack. The engine's own threads
+// have theirs; this gives one to the thread that starts the reporter, for as long as it lives.
 void installAltStack()
 {
-    stack_t current;
-    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;  // one is there already
-    stack_t ours;
-    std::memset(&ours, 0, sizeof ours);
-    ours.ss_sp = g_altStack;
-    ours.ss_size = sizeof g_altStack;
-    ::sigaltstack(&ours, nullptr);
+    thread_local std::unique_ptr<engine::SignalStack> stack;
+    if (!stack) stack = std::make_unique<engine::SignalStack>();
 }
 
 bool isWritableFolder(const std::string& dir, std::string& why)

@@ -3,6 +3,7 @@
 #include "Common/DebugLayer.h"
 #include "Common/ScrolledBackground.h"
 #include "Common/Utils.h"
+#include "Controls.h"
 #include "Sound.h"
 #include "battle/PlaneLayer.h"
 #include "config/GlobalData.h"
@@ -10,6 +11,7 @@
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
 #include "progress/GameData.h"
+#include "scene/PlayInput.h"
 
 using namespace engine;
 
@@ -50,7 +52,22 @@ bool GameLayer::init()
     debugLayer = DebugLayer::create();
     if (debugLayer) addChild(debugLayer, kDebugZ);
     registerTouchDispatcher();
+    // Keys and controllers: steering through the synthetic finger while the level is on screen, and
+    // the named actions.
+    addChild(PlayInput::create([this](const std::string& action) { onAction(action); }));
     return true;
+}
+
+void GameLayer::onAction(const std::string& action)
+{
+    if (!planeLayer) return;
+    if (action == Controls::kKiller)
+        planeLayer->useKiller();
+    else if (action == Controls::kShield)
+        planeLayer->useShield();
+    else if (action == Controls::kPause)
+        // The pause dialog comes with the heads-up display.
+        GAME_LOG("GameLayer: pause asked for; the pause dialog is not in the game yet");
 }
 
 void GameLayer::registerTouchDispatcher()

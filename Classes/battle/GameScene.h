@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "base/Macros.h"
 #include "battle/FingerSteering.h"
 #include "core/Touch.h"
@@ -37,6 +39,8 @@ public:
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
     virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // A named action of a key or controller button: killer, shield, pause.
+    void onAction(const std::string& action);
 
     PlaneLayer* getPlaneLayer() const { return planeLayer; }
     ScrolledBackground* getBackground() const { return background; }

@@ -314,6 +314,23 @@ int PlaneLayer::bulletShield()
 
 // ---- commands ----
 
+bool PlaneLayer::useKiller()
+{
+    return spendStock(progress(), "killer", [this] { return spwanKiller(); });
+}
+
+bool PlaneLayer::useShield()
+{
+    GameData* g = progress();
+    bool spent = spendStock(g, "shield", [this] {
+        bulletShield();
+        return true;
+    });
+    // The last shield spent: no bubble without stock.
+    if (spent && g->getValueToInt("shield", 0) <= 0 && !myPlanes.empty()) myPlanes.front()->removeShield();
+    return spent;
+}
+
 void PlaneLayer::pushCommand(ECommand command) { m_commandList.push(command); }
 int PlaneLayer::getCommand() { return m_commandList.front(); }
 void PlaneLayer::removeCommand(ECommand command) { m_commandList.remove(command); }
@@ -332,15 +349,10 @@ void PlaneLayer::onEnter()
         if (myPlanes.empty() && lives > 0) spwanPlayer();
         break;
     case COMMAND_KILLER:
-        spendStock(g, "killer", [this] { return spwanKiller(); });
+        useKiller();
         break;
     case COMMAND_SHIELD:
-        spendStock(g, "shield", [this] {
-            bulletShield();
-            return true;
-        });
-        // The last shield spent: no bubble without stock.
-        if (g->getValueToInt("shield", 0) <= 0 && !myPlanes.empty()) myPlanes.front()->removeShield();
+        useShield();
         break;
     case COMMAND_BACK_TO_MENU:
         toHangar();

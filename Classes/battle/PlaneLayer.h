@@ -53,6 +53,10 @@ public:
     // Spawns one schedule entry; an entry whose track, record or plane is missing is skipped.
     void spwanEnemy(const TLevelEnemyData& entry);
     bool spwanKiller();
+    // The killer formation and the shield taken from stock, as the display's buttons, the keys and the
+    // tutorials' commands ask: nothing happens (false) without stock.
+    bool useKiller();
+    bool useShield();
     // Every enemy bullet in flight turns into money; the number converted.
     int bulletShield();
     bool spwanReward(PlayerPlane* plane);

@@ -2,9 +2,9 @@
 
 #include "Common/Utils.h"
 #include "JavaBridge.h"
+#include "base/Types.h"
+#include "platform/FileUtils.h"
 
-#include <cmath>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -41,18 +41,20 @@ int asInt(const DbRecord& row, const char* column) { return GlobalData::getValue
 float asFloat(const DbRecord& row, const char* column) { return GlobalData::getValueToFloat(row, column); }
 const std::string& asText(const DbRecord& row, const char* column) { return GlobalData::getValue(row, column); }
 
+// A file the database names; "" (and a log line) when it would be read from outside the resources.
+std::string fileName(const DbRecord& row, const char* table, const char* column)
+{
+    const std::string& name = asText(row, column);
+    if (name.empty() || engine::FileUtils::getInstance()->isResourcePath(name, std::string(table) + "." + column))
+        return name;
+    return std::string();
+}
+
 // Parsed as an integer, kept as float: a fraction is dropped.
 float asIntegerFloat(const DbRecord& row, const char* column) { return static_cast<float>(asInt(row, column)); }
 
 // Parsed as a real number, kept as int with the fraction dropped (clamped instead of overflowing).
-int asTruncatedInt(const DbRecord& row, const char* column)
-{
-    float v = asFloat(row, column);
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0f) return INT_MAX;
-    if (v <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(v);
-}
+int asTruncatedInt(const DbRecord& row, const char* column) { return engine::clampToInt(asFloat(row, column)); }
 
 template <typename T>
 T* findById(const std::vector<T*>& list, int id)
@@ -200,7 +202,7 @@ int GlobalData::getWingmanId() const
         GAME_LOG("The KILLER pick-up %d has no WINGMAN_ID", killer->id);
         return -1;
     }
-    return static_cast<int>(it->second);
+    return engine::clampToInt(it->second);
 }
 
 const std::string& GlobalData::getParameter(const std::string& key, const std::string& def) const
@@ -281,7 +283,7 @@ int GlobalData::initMusic()
     for (const DbRecord* row : rows) {
         TMusicData* music = new TMusicData();
         music->id = asInt(*row, "ID");
-        music->filename = asText(*row, "FILENAME");
+        music->filename = fileName(*row, "MUSIC", "FILENAME");
         music->isEffect = asInt(*row, "IS_EFFECT");
         musicList.push_back(music);
     }
@@ -319,9 +321,9 @@ int GlobalData::initArmature()
         TArmatureData* armature = new TArmatureData();
         armature->id = asInt(*row, "ID");
         armature->name = asText(*row, "NAME");
-        armature->pngFile = asText(*row, "PNG_FILE");
-        armature->plistFile = asText(*row, "PLIST_FILE");
-        armature->jsonFile = asText(*row, "JSON_FILE");
+        armature->pngFile = fileName(*row, "ARMATURE", "PNG_FILE");
+        armature->plistFile = fileName(*row, "ARMATURE", "PLIST_FILE");
+        armature->jsonFile = fileName(*row, "ARMATURE", "JSON_FILE");
         armature->defaultAction = asText(*row, "DEFAULT_ACTION");
         for (const DbRecord* action : actions)
             if (asInt(*action, "ARMATURE_ID") == armature->id)
@@ -597,7 +599,7 @@ int GlobalData::initLevel()
 
         Rows backgrounds;
         db()->getRecordByKey("LEVEL_BACKGROUND", backgrounds.get(), "GROUP_ID", backgroundGroup, "ZORDER", SORT_ASC);
-        for (const DbRecord* bg : backgrounds) level->background = asText(*bg, "FILENAME");
+        for (const DbRecord* bg : backgrounds) level->background = fileName(*bg, "LEVEL_BACKGROUND", "FILENAME");
 
         Rows enemies;
         db()->getRecordByKey("LEVEL_ENEMY", enemies.get(), "GROUP_ID", enemyGroup, "SEQ", SORT_ASC);

@@ -5,27 +5,25 @@
 #include "Common/Xxtea.h"
 #include "config/GlobalData.h"
 #include "Settings.h"
+#include "base/Types.h"
 #include "platform/FileUtils.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 const char* const kPlainSave = "pelkor.json";
 const char* const kEncipheredSave = "pelkor.bin";
 
-// value x 100 in single precision, truncated toward zero; out-of-range values are clamped.
-int32_t toHundredths(float value)
-{
-    float scaled = value * 100.0f;
-    if (std::isnan(scaled)) return 0;
-    if (scaled >= 2147483647.0f) return INT32_MAX;
-    if (scaled <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(scaled);
-}
+// The hundredth nearest to the value (truncating the single-precision product would turn 0.53, stored
+// as 0.52999997, into 0.52); out-of-range values are clamped. Every value that is a whole number of
+// hundredths keeps the integer it always had.
+int32_t toHundredths(float value) { return engine::clampToInt(std::round(static_cast<double>(value) * 100.0)); }
 
 int32_t saturatingAdd(int32_t a, int32_t b)
 {
@@ -356,6 +354,10 @@ bool GameData::saveFile()
         return false;
     }
     std::string path = getSaveFilePath();
+    if (saveBlocked_) {
+        GAME_ERROR("Save skipped: %s could not be read and is kept as it is", path.c_str());
+        return false;
+    }
     bool written;
     if (getEncryptFlag())
         written = engine::FileUtils::getInstance()->writeDataToFile(encipherText(text, Settings::getSaveKey()), path);
@@ -371,8 +373,21 @@ bool GameData::saveFile()
 bool GameData::loadFile()
 {
     std::string path = getSaveFilePath();
-    std::vector<unsigned char> content = engine::FileUtils::getInstance()->getDataFromFile(path);
-    if (content.empty()) return true;  // first run: the defaults stand
+    saveBlocked_ = false;
+    std::vector<unsigned char> content;
+    std::string reason;
+    switch (engine::FileUtils::getInstance()->readFile(path, content, &reason)) {
+    case engine::FileUtils::ReadStatus::Ok: break;
+    case engine::FileUtils::ReadStatus::Missing: return true;  // first run: the defaults stand
+    case engine::FileUtils::ReadStatus::NotAFile:
+        GAME_ERROR("The save file %s is %s; the defaults are used and nothing can be saved until it is moved",
+                   path.c_str(), reason.c_str());
+        return false;
+    case engine::FileUtils::ReadStatus::Unreadable:
+        moveUnreadableSave(path, reason);
+        return false;
+    }
+    if (content.empty()) return true;  // an empty file counts as no save
 
     std::string text;
     if (getEncryptFlag()) {
@@ -389,6 +404,21 @@ bool GameData::loadFile()
         return false;
     }
     return true;
+}
+
+// A save that is there but may not be read would be replaced by the next save: it goes aside instead.
+void GameData::moveUnreadableSave(const std::string& path, const std::string& reason)
+{
+    std::string aside = path + ".bad";
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        GAME_ERROR("The save file %s cannot be read (%s); it was moved aside as %s and the defaults are used",
+                   path.c_str(), reason.c_str(), aside.c_str());
+        return;
+    }
+    saveBlocked_ = true;
+    GAME_ERROR("The save file %s cannot be read (%s) nor moved aside (%s); the defaults are used and it is not "
+               "saved over",
+               path.c_str(), reason.c_str(), std::strerror(errno));
 }
 
 // The next save replaces the unreadable file, so a copy is kept beside it for recovery.

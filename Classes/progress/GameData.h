@@ -89,4 +89,8 @@ private:
     void seedDefaults();
     void registerListenableKeys();
     void keepUnreadableSave(const std::string& path, const std::vector<unsigned char>& content);
+    void moveUnreadableSave(const std::string& path, const std::string& reason);
+
+    // Set when a save that may not be read could not be moved aside: saving would destroy it.
+    bool saveBlocked_ = false;
 };

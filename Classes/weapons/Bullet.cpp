@@ -11,13 +11,18 @@
 using namespace engine;
 
 // The move of one flight and the hand-back at its end, as one action the bullet keeps.
-class BulletFlight : public MoveTo {
+class BulletFlight : public ActionInterval {
 public:
-    static BulletFlight* make()
+    static BulletFlight* make() { return new BulletFlight; }
+    void init(float duration, const Vec2& end)
     {
-        auto* flight = new BulletFlight;
-        flight->init(0, Vec2::ZERO);
-        return flight;
+        initWithDuration(duration);
+        _end = end;
+    }
+    void startWithTarget(Node* target) override
+    {
+        ActionInterval::startWithTarget(target);
+        _start = target ? target->getPosition() : Vec2::ZERO;
     }
     // The interval step and the move in one call: every bullet in flight takes it every frame.
     void step(float dt) override
@@ -30,9 +35,7 @@ public:
         auto* bullet = static_cast<Bullet*>(_target);
         if (!bullet) return;
         // Nothing else moves a bullet in flight: the move is its start plus the way covered.
-        Vec2 p = _start + _delta * t;
-        bullet->setPosition(p);
-        _previous = p;
+        bullet->setPosition(_start + (_end - _start) * t);
         if (t < 1) return;
         if (BulletGroup* group = bullet->getGroup()) group->bulletMoveFinished(bullet);
     }
@@ -44,6 +47,9 @@ public:
         return copy;
     }
     BulletFlight* reverse() const override { return clone(); }
+
+private:
+    Vec2 _start, _end;
 };
 
 Bullet* Bullet::create(BulletGroup* group) { return initAndAutorelease(new Bullet, group); }

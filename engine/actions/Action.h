@@ -1,13 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "actions/ActionRecord.h"
 #include "base/Ref.h"
 
 namespace engine {
 
+class ActionManager;
 class Node;
 
 // Base of every action. The manager calls startWithTarget once, step every frame until isDone,
-// then stop.
+// then stop. The object is also the handle of a run: stop it, find it by tag, clone or reverse it.
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
@@ -31,6 +36,23 @@ protected:
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
     int _tag = kInvalidTag;
+
+private:
+    friend class ActionManager;
+    friend class ActionStepper;
+    template <class>
+    friend class EngineAction;
+    // The engine kind whose behaviour this object has (Custom for the game's own actions), and whether
+    // it is exactly that engine class: only then may a run step it as records, since a subclass may
+    // override what the records would do.
+    RecordKind _recordKind = RecordKind::Custom;
+    bool _exactKind = false;
+    // While a manager runs this action, the manager and the index of the run's head record.
+    uint32_t _runSlot = 0;
+    ActionManager* _runner = nullptr;
+    // An engine action's records when it runs outside a manager, or the last run's when that ended
+    // while someone else held the action.
+    mutable std::vector<ActionRecord> _own;
 };
 
 // An action with a known duration.
@@ -53,7 +75,7 @@ public:
     bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    double getElapsed() const { return _elapsed; }
+    virtual double getElapsed() const { return _elapsed; }
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override = 0;
 
@@ -73,5 +95,50 @@ public:
 protected:
     bool _done = false;
 };
+
+// Base of the engine's own action kinds. The object holds the parameters; the state of a run lives in
+// records: the manager's while it runs the action, else the object's own (an engine action stepped by
+// hand, or from inside a game's action).
+template <class Base>
+class EngineAction : public Base {
+public:
+    bool isDone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    void update(float t) override;
+
+protected:
+    explicit EngineAction(RecordKind kind) { this->_recordKind = kind; }
+    // The kinds' create(): construct, init, autorelease; null when init fails. What it makes is of the
+    // kind's own class, so a run may step it as records.
+    template <class T, class... Args>
+    static T* make(Args&&... args)
+    {
+        T* action = new T;
+        if (!action->init(static_cast<Args&&>(args)...)) {
+            delete action;
+            return nullptr;
+        }
+        action->_exactKind = true;
+        action->autorelease();
+        return action;
+    }
+    // The head record of the current or last run, null before any.
+    const ActionRecord* state() const;
+};
+
+class EngineInterval : public EngineAction<ActionInterval> {
+public:
+    double getElapsed() const override;
+
+protected:
+    using EngineAction<ActionInterval>::EngineAction;
+};
+
+using EngineInstant = EngineAction<ActionInstant>;
+
+extern template class EngineAction<ActionInterval>;
+extern template class EngineAction<ActionInstant>;
 
 }  // namespace engine

@@ -1,298 +1,391 @@
 #include "actions/ActionManager.h"
 
-#include <algorithm>
-
 #include "actions/Action.h"
+#include "actions/RecordSteps.h"
 #include "base/Log.h"
 #include "scene/Node.h"
 
 namespace engine {
 
-void ActionManager::Slots::push_back(Action* action)
-{
-    if (_size == 0) {
-        _first = action;
-    } else {
-        if (!_more) _more = std::make_unique<std::vector<Action*>>();
-        _more->push_back(action);
+class ActionManager::Busy {
+public:
+    explicit Busy(ActionManager& m) : _m(m) { ++_m._busy; }
+    ~Busy()
+    {
+        if (--_m._busy == 0) _m.settle();
     }
-    ++_size;
-}
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
 
-void ActionManager::Slots::erase(std::size_t i)
-{
-    if (_size > 1) {
-        if (i == 0) _first = _more->front();
-        _more->erase(_more->begin() + static_cast<std::ptrdiff_t>(i == 0 ? 0 : i - 1));
-    } else {
-        _first = nullptr;
-    }
-    --_size;
-}
-
-void ActionManager::Slots::removeNulls()
-{
-    if (_size <= 1) {
-        _size = _first ? 1 : 0;
-        return;
-    }
-    std::vector<Action*>& more = *_more;
-    more.erase(std::remove(more.begin(), more.end(), nullptr), more.end());
-    if (!_first && !more.empty()) {
-        _first = more.front();
-        more.erase(more.begin());
-    }
-    _size = static_cast<uint32_t>((_first ? 1 : 0) + more.size());
-}
-
-bool ActionManager::Slots::contains(const Action* action) const
-{
-    if (_size == 0) return false;
-    if (_first == action) return true;
-    return _size > 1 && std::find(_more->begin(), _more->end(), action) != _more->end();
-}
-
-bool ActionManager::Slots::allNull() const
-{
-    if (_first) return false;
-    return _size <= 1 || std::all_of(_more->begin(), _more->end(), [](const Action* a) { return !a; });
-}
+private:
+    ActionManager& _m;
+};
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager()
-{
-    removeAllActions();
-    compact();
-}
+ActionManager::~ActionManager() { removeAllActions(); }
 
-std::size_t ActionManager::find(const Node* target) const
+uint32_t ActionManager::find(const Node* target) const
 {
     auto it = _byTarget.find(target);
     return it == _byTarget.end() ? kNone : it->second;
 }
 
+ActionRecord* ActionManager::head(uint32_t slot)
+{
+    return slot & kAddedSlot ? _addedRuns[slot & ~kAddedSlot].records.data() : &_records[slot];
+}
+
+const ActionRecord* ActionManager::head(uint32_t slot) const
+{
+    return slot & kAddedSlot ? _addedRuns[slot & ~kAddedSlot].records.data() : &_records[slot];
+}
+
+const ActionRecord* ActionManager::recordOf(const Action* action) const
+{
+    return action->_runner == this ? head(action->_runSlot) : nullptr;
+}
+
+template <typename F>
+void ActionManager::forEachRun(uint32_t target, F f) const
+{
+    const uint32_t first = _targets[target].first, end = first + _targets[target].count;
+    for (uint32_t at = first; at < end; at += _records[at].size)
+        if (!(_records[at].flags & ActionRecord::kDead) && f(at)) return;
+    for (std::size_t i = 0; i < _addedCount; ++i) {
+        const AddedRun& run = _addedRuns[i];
+        if (run.target == target && !(run.records.front().flags & ActionRecord::kDead) &&
+            f(kAddedSlot | static_cast<uint32_t>(i)))
+            return;
+    }
+}
+
+void ActionManager::moveSlot(Action* handle, uint32_t from, uint32_t to)
+{
+    // A handle follows its latest run only.
+    if (handle->_runner == this && handle->_runSlot == from) handle->_runSlot = to;
+}
+
+uint32_t ActionManager::growTarget(uint32_t target)
+{
+    Target& t = _targets[target];
+    const auto end = static_cast<uint32_t>(_records.size());
+    if (t.count == 0) t.first = end;
+    if (t.first + t.count == end) return end;
+    // Copy the live runs to the end; what they leave behind is swept later.
+    uint32_t live = 0;
+    for (uint32_t at = t.first; at < t.first + t.count; at += _records[at].size)
+        if (!(_records[at].flags & ActionRecord::kDead)) live += _records[at].size;
+    _records.reserve(_records.size() + live);
+    for (uint32_t at = t.first; at < t.first + t.count; at += _records[at].size) {
+        if (_records[at].flags & ActionRecord::kDead) continue;
+        moveSlot(_records[at].source, at, static_cast<uint32_t>(_records.size()));
+        _records.insert(_records.end(), _records.begin() + at, _records.begin() + at + _records[at].size);
+    }
+    _deadRecords += live;
+    t.first = end;
+    t.count = live;
+    return static_cast<uint32_t>(_records.size());
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused)
 {
     if (!action || !target) return;
-    std::size_t r = find(target);
-    if (r == kNone) {
-        r = _records.size();
-        _records.push_back(Record{target, {}, paused, false});
-        _byTarget.emplace(target, r);
+    Busy busy(*this);
+    uint32_t ti = find(target);
+    if (ti == kNone) {
+        ti = static_cast<uint32_t>(_targets.size());
+        _targets.push_back(Target{target, 0, 0, 0, paused, false, false, false});
+        _byTarget.emplace(target, ti);
     }
-    if (_records[r].actions.contains(action)) {
+    bool running = false;
+    forEachRun(ti, [&](uint32_t slot) { return running = head(slot)->source == action; });
+    if (running) {
         ENGINE_LOG("ActionManager: action already running on this node; ignored");
         return;
     }
     action->retain();
-    _records[r].actions.push_back(action);
-    action->startWithTarget(target);
-}
-
-Action* ActionManager::takeAt(std::size_t r, std::size_t index)
-{
-    Record& record = _records[r];
-    Action* action = record.actions[index];
-    if (!action) return nullptr;
-    if (_updating) {
-        // The pass walks slots by index; they close up when it is over.
-        record.actions[index] = nullptr;
-        _needsCompact = true;
+    // Straight into the records unless a step or another start is under way.
+    uint32_t slot;
+    ActionRecord* r;
+    if (_busy == 1) {
+        slot = growTarget(ti);
+        ActionStepper::encode(action, _records);
+        _targets[ti].count += static_cast<uint32_t>(_records.size() - slot);
+        r = &_records[slot];
     } else {
-        record.actions.erase(index);
+        if (_addedCount == _addedRuns.size()) _addedRuns.emplace_back();
+        AddedRun& run = _addedRuns[_addedCount];
+        slot = kAddedSlot | static_cast<uint32_t>(_addedCount++);
+        run.target = ti;
+        // A node whose turn in this pass is still to come steps the new run in it, after its others.
+        run.stepNow = _stepping != kNone && ti > _stepping && ti < _passEnd;
+        _targets[ti].stepsAdded |= run.stepNow;
+        run.records.clear();
+        ActionStepper::encode(action, run.records);
+        r = run.records.data();
     }
-    if (record.actions.allNull()) dropRecord(r);
-    return action;
+    Target& t = _targets[ti];
+    ++t.runs;
+    t.callsOut |= (r->flags & ActionRecord::kCallsOut) != 0;
+    action->_runner = this;
+    action->_runSlot = slot;
+    action->_target = action->_originalTarget = target;
+    ActionStepper::start(r, target);
 }
 
-void ActionManager::releaseAction(Action* action)
+void ActionManager::removeRun(uint32_t target, uint32_t slot)
 {
-    if (_updating)
-        _deferredReleases.push_back(action);
-    else
-        action->release();
-}
-
-void ActionManager::dropRecord(std::size_t r)
-{
-    // Unmapped at once so a new node at the same address starts afresh; swept at the end of the next
-    // step, so that removing many nodes one by one stays linear.
-    _byTarget.erase(_records[r].target);
-    _records[r].dead = true;
-    _needsCompact = true;
+    ActionRecord* r = head(slot);
+    if (r->flags & ActionRecord::kDead) return;
+    r->flags |= ActionRecord::kDead;
+    if (!(slot & kAddedSlot)) _deadRecords += r->size;
+    Action* handle = r->source;
+    if (handle->_runner == this && handle->_runSlot == slot) {
+        handle->_runner = nullptr;
+        // Someone else still holds the action: keep the run's last state for its questions.
+        if (r->kind != RecordKind::Custom && handle->getReferenceCount() > 1) handle->_own.assign(r, r + r->size);
+    }
+    Target& t = _targets[target];
+    if (--t.runs == 0) {
+        // Unmapped at once, so a new node at the same address starts afresh.
+        t.dead = true;
+        ++_deadTargets;
+        _byTarget.erase(t.node);
+    }
+    _deferredReleases.push_back(handle);
 }
 
 void ActionManager::removeAction(Action* action)
 {
-    if (!action) return;
-    std::size_t r = find(action->getOriginalTarget());
-    if (r == kNone) return;
-    for (std::size_t i = 0; i < _records[r].actions.size(); ++i) {
-        if (_records[r].actions[i] == action) {
-            releaseAction(takeAt(r, i));
-            return;
-        }
-    }
+    if (!action || action->_runner != this) return;
+    Busy busy(*this);
+    const uint32_t ti = find(action->getOriginalTarget()), slot = action->_runSlot;
+    if (ti == kNone) return;
+    forEachRun(ti, [&](uint32_t at) {
+        if (at == slot) removeRun(ti, slot);
+        return at == slot;
+    });
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target)
 {
-    std::size_t r = find(target);
-    if (r == kNone) return;
-    for (std::size_t i = 0; i < _records[r].actions.size(); ++i) {
-        Action* a = _records[r].actions[i];
-        if (a && a->getTag() == tag) {
-            releaseAction(takeAt(r, i));
-            return;
-        }
-    }
+    Busy busy(*this);
+    uint32_t ti = find(target);
+    if (ti == kNone) return;
+    forEachRun(ti, [&](uint32_t slot) {
+        if (head(slot)->source->getTag() != tag) return false;
+        removeRun(ti, slot);
+        return true;
+    });
 }
 
-// The loops below index the records afresh after each release: a release can run destructors that add
-// actions to other nodes, and the array may move.
 void ActionManager::removeAllActionsByTag(int tag, const Node* target)
 {
-    std::size_t r = find(target);
-    if (r == kNone) return;
-    for (std::size_t i = _records[r].actions.size(); i-- > 0 && !_records[r].dead;) {
-        if (i >= _records[r].actions.size()) continue;
-        Action* a = _records[r].actions[i];
-        if (a && a->getTag() == tag) releaseAction(takeAt(r, i));
-    }
+    Busy busy(*this);
+    uint32_t ti = find(target);
+    if (ti == kNone) return;
+    forEachRun(ti, [&](uint32_t slot) {
+        if (head(slot)->source->getTag() == tag) removeRun(ti, slot);
+        return false;
+    });
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target)
 {
-    std::size_t r = find(target);
-    if (r == kNone) return;
-    for (std::size_t i = _records[r].actions.size(); i-- > 0 && !_records[r].dead;) {
-        if (i >= _records[r].actions.size()) continue;
-        if (Action* a = takeAt(r, i)) releaseAction(a);
-    }
+    uint32_t ti = find(target);
+    if (ti == kNone) return;
+    Busy busy(*this);
+    forEachRun(ti, [&](uint32_t slot) {
+        removeRun(ti, slot);
+        return false;
+    });
 }
 
 void ActionManager::removeAllActions()
 {
-    std::vector<const Node*> targets;
-    for (const Record& r : _records)
-        if (!r.dead) targets.push_back(r.target);
-    for (const Node* t : targets) removeAllActionsFromTarget(t);
+    Busy busy(*this);
+    for (uint32_t ti = 0; ti < _targets.size(); ++ti)
+        if (!_targets[ti].dead)
+            forEachRun(ti, [&](uint32_t slot) {
+                removeRun(ti, slot);
+                return false;
+            });
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const
 {
-    std::size_t r = find(target);
-    if (r == kNone) return nullptr;
-    const Slots& actions = _records[r].actions;
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-        Action* a = actions[i];
-        if (a && a->getTag() == tag) return a;
-    }
-    return nullptr;
+    uint32_t ti = find(target);
+    if (ti == kNone) return nullptr;
+    Action* found = nullptr;
+    forEachRun(ti, [&](uint32_t slot) {
+        Action* a = head(slot)->source;
+        if (a->getTag() == tag) found = a;
+        return found != nullptr;
+    });
+    return found;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
 {
-    std::size_t r = find(target);
-    if (r == kNone) return 0;
-    const Slots& actions = _records[r].actions;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < actions.size(); ++i)
-        if (actions[i]) ++n;
-    return n;
+    uint32_t ti = find(target);
+    return ti == kNone ? 0 : _targets[ti].runs;
 }
 
 std::size_t ActionManager::getNumberOfRunningActions() const
 {
     std::size_t n = 0;
-    for (auto& kv : _byTarget) n += getNumberOfRunningActionsInTarget(kv.first);
+    for (const Target& t : _targets)
+        if (!t.dead) n += t.runs;
     return n;
 }
 
 void ActionManager::pauseTarget(const Node* target)
 {
-    std::size_t r = find(target);
-    if (r != kNone) _records[r].paused = true;
+    uint32_t ti = find(target);
+    if (ti != kNone) _targets[ti].paused = true;
 }
 
 void ActionManager::resumeTarget(const Node* target)
 {
-    std::size_t r = find(target);
-    if (r != kNone) _records[r].paused = false;
+    uint32_t ti = find(target);
+    if (ti != kNone) _targets[ti].paused = false;
 }
 
-void ActionManager::finish(std::size_t r, std::size_t j, Action* action)
+void ActionManager::finish(uint32_t target, uint32_t slot)
 {
-    action->stop();
+    ActionRecord* r = head(slot);
+    Node* node = _targets[target].node;
+    ActionStepper::stop(r, node);
+    Action* handle = r->source;
+    // The handle's target is that of its latest run, which may be on another node.
+    if (r->kind != RecordKind::Custom && handle->_runner == this && handle->_runSlot == slot) handle->_target = nullptr;
     // stop() may itself have removed it.
-    const Slots& slots = _records[r].actions;
-    if (j < slots.size() && slots[j] == action) releaseAction(takeAt(r, j));
+    removeRun(target, slot);
 }
 
-void ActionManager::stepActions(std::size_t r, float dt)
+void ActionManager::stepAdded(uint32_t target, float dt)
 {
-    const std::size_t actionCount = _records[r].actions.size();
-    for (std::size_t j = 0; j < actionCount && !_records[r].dead; ++j) {
-        Action* action = _records[r].actions[j];
-        if (!action) continue;
-        action->step(dt);
-        const Record& record = _records[r];
-        if (!record.dead && j < record.actions.size() && record.actions[j] == action && action->isDone())
-            finish(r, j, action);
-        if (_records[r].paused) break;
+    _targets[target].stepsAdded = false;
+    // By index: a step may add runs and move the list.
+    for (std::size_t i = 0; i < _addedCount; ++i) {
+        if (_addedRuns[i].target != target || !_addedRuns[i].stepNow) continue;
+        _addedRuns[i].stepNow = false;
+        const uint32_t slot = kAddedSlot | static_cast<uint32_t>(i);
+        ActionRecord* r = head(slot);
+        if (r->flags & ActionRecord::kDead) continue;
+        if (ActionStepper::stepRun(r, _targets[target].node, dt) && !(head(slot)->flags & ActionRecord::kDead))
+            finish(target, slot);
+        if (_targets[target].paused || _targets[target].dead) break;
     }
 }
 
 void ActionManager::update(float dt)
 {
-    _updating = true;
-    // Records added during this pass start stepping next frame. A step may add records and move the
-    // array, so records are reached by index after every call out.
-    const std::size_t recordCount = _records.size();
-    for (std::size_t i = 0; i < recordCount; ++i) {
-        const Record& record = _records[i];
-        if (record.dead || record.paused) continue;
-        Node* target = record.target;
-        // The node may be removed and released by one of its own actions.
-        target->retain();
-        // No retain around a step: an action removed while the pass runs is released after it.
-        if (record.actions.size() == 1) {
-            // The usual case, without the bookkeeping for actions added or removed next to it.
-            if (Action* action = record.actions.first()) {
-                action->step(dt);
-                const Record& after = _records[i];
-                if (!after.dead && after.actions.first() == action && action->isDone()) finish(i, 0, action);
+    Busy busy(*this);
+    // Nothing moves meanwhile, but the target list may grow, so targets are reached by index after
+    // every step. A run added during the pass is stepped in it when its node's turn is still to come
+    // (after the node's other runs); otherwise, and on a node new to the manager, from the next pass.
+    const std::size_t targetCount = _targets.size();
+    _passEnd = static_cast<uint32_t>(targetCount);
+    for (std::size_t i = 0; i < targetCount; ++i) {
+        const Target& t = _targets[i];
+        if (t.dead || t.paused) continue;
+        const auto ti = static_cast<uint32_t>(i);
+        _stepping = ti;
+        Node* node = t.node;
+        const uint32_t first = t.first;
+        if (!t.callsOut && !t.stepsAdded && t.count > 0 && _records[first].size == t.count) {
+            // The usual node: one run, which calls nothing of the game's, so nothing is added or removed
+            // meanwhile (but the target list may grow: `t` is not read again).
+            ActionRecord* r = &_records[first];
+            if (r->flags & ActionRecord::kDead) continue;
+            bool done;
+            switch (r->shape) {
+            case ActionRecord::kForeverMove: records::stepForeverMove(r, node, dt); continue;
+            case ActionRecord::kMove: done = records::stepMove(r, node, dt); break;
+            default: done = ActionStepper::stepRun(r, node, dt); break;
             }
-        } else {
-            stepActions(i, dt);
+            if (done && !(r->flags & ActionRecord::kDead)) finish(ti, first);
+            continue;
         }
-        target->release();
+        // A run that calls the game may have the node removed and released; others only set its fields.
+        const bool hold = _targets[i].callsOut;
+        if (hold) node->retain();
+        const uint32_t end = _targets[i].first + _targets[i].count;
+        for (uint32_t at = _targets[i].first; at < end;) {
+            ActionRecord* r = &_records[at];
+            const uint32_t size = r->size;
+            if (!(r->flags & ActionRecord::kDead)) {
+                if (ActionStepper::stepRun(r, node, dt) && !(r->flags & ActionRecord::kDead)) finish(ti, at);
+                if (_targets[i].paused || _targets[i].dead) break;
+            }
+            at += size;
+        }
+        if (_targets[i].stepsAdded && !_targets[i].paused && !_targets[i].dead) {
+            const bool holdAdded = !hold && _targets[i].callsOut;
+            if (holdAdded) node->retain();
+            stepAdded(ti, dt);
+            if (holdAdded) node->release();
+        }
+        if (hold) node->release();
     }
-    _updating = false;
-    // Index by index: a release may run destructors that remove further actions (released at once now).
-    for (std::size_t k = 0; k < _deferredReleases.size(); ++k) _deferredReleases[k]->release();
-    _deferredReleases.clear();
-    if (_needsCompact) compact();
+    _stepping = kNone;
 }
 
-std::size_t ActionManager::getRecordCount() const { return _records.size(); }
-
-void ActionManager::compact()
+void ActionManager::settle()
 {
-    _needsCompact = false;
-    // In place and in order; only records that move need their index in the map changed.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < _records.size(); ++i) {
-        if (_records[i].dead) continue;
-        _records[i].actions.removeNulls();
-        if (kept != i) {
-            _records[kept] = std::move(_records[i]);
-            _byTarget[_records[kept].target] = kept;
-        }
-        ++kept;
+    mergeAdded();
+    if (_deadRecords * 4 > _records.size() || _deadTargets * 4 > _targets.size()) sweep();
+    // Last, one by one: a release may run destructors that add or remove actions (and settle again).
+    while (!_deferredReleases.empty()) {
+        Action* a = _deferredReleases.back();
+        _deferredReleases.pop_back();
+        a->release();
     }
-    _records.erase(_records.begin() + static_cast<std::ptrdiff_t>(kept), _records.end());
+}
+
+void ActionManager::mergeAdded()
+{
+    for (std::size_t i = 0; i < _addedCount; ++i) {
+        AddedRun& run = _addedRuns[i];
+        const ActionRecord& r = run.records.front();
+        if (r.flags & ActionRecord::kDead) continue;
+        uint32_t at = growTarget(run.target);
+        _records.insert(_records.end(), run.records.begin(), run.records.end());
+        _targets[run.target].count += r.size;
+        moveSlot(r.source, kAddedSlot | static_cast<uint32_t>(i), at);
+    }
+    _addedCount = 0;
+}
+
+void ActionManager::sweep()
+{
+    // Live runs copied in target order, so that a step walks the records straight through again.
+    _scratch.clear();
+    _scratch.reserve(_records.size() - std::min(_deadRecords, _records.size()));
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < _targets.size(); ++i) {
+        Target t = _targets[i];
+        if (t.dead) continue;
+        const auto first = static_cast<uint32_t>(_scratch.size());
+        t.callsOut = false;
+        for (uint32_t at = t.first; at < t.first + t.count; at += _records[at].size) {
+            const ActionRecord& r = _records[at];
+            if (r.flags & ActionRecord::kDead) continue;
+            moveSlot(r.source, at, static_cast<uint32_t>(_scratch.size()));
+            t.callsOut |= (r.flags & ActionRecord::kCallsOut) != 0;
+            _scratch.insert(_scratch.end(), _records.begin() + at, _records.begin() + at + r.size);
+        }
+        t.first = first;
+        t.count = static_cast<uint32_t>(_scratch.size()) - first;
+        if (kept != i) _byTarget[t.node] = kept;
+        _targets[kept++] = t;
+    }
+    _targets.resize(kept);
+    _records.swap(_scratch);
+    _deadRecords = 0;
+    _deadTargets = 0;
 }
 
 }  // namespace engine

@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include "actions/ActionRecord.h"
 
 namespace engine {
 
@@ -12,6 +13,11 @@ class Action;
 class Node;
 
 // Steps every running action once per frame. Actions may be added or removed from inside a step.
+//
+// Each run is a contiguous block of records (ActionRecord) in one array; a node's runs sit next to
+// each other, and the nodes in the order they got their first action, so a step walks memory straight
+// through. The engine's own kinds are stepped by a switch; the game's own actions are Custom records
+// that call their virtual methods.
 class ActionManager {
 public:
     ActionManager();
@@ -29,60 +35,72 @@ public:
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     std::size_t getNumberOfRunningActions() const;
 
-    // Targets with actions, including those whose last action was removed since the last step.
-    std::size_t getRecordCount() const;
-
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
 
+    // The head record of the latest run of `action` in this manager, or null.
+    const ActionRecord* recordOf(const Action* action) const;
+
 private:
-    // A target's actions in the order they were added, one reference each; null while a removal waits
-    // for the end of the step. Nearly every target runs a single action, so the first one lives in the
-    // record itself and the rest, when there are any, in a separate list.
-    class Slots {
-    public:
-        std::size_t size() const { return _size; }
-        Action* first() const { return _first; }
-        Action* operator[](std::size_t i) const { return i == 0 ? _first : (*_more)[i - 1]; }
-        Action*& operator[](std::size_t i) { return i == 0 ? _first : (*_more)[i - 1]; }
-        void push_back(Action* action);
-        void erase(std::size_t i);
-        void removeNulls();
-        bool contains(const Action* action) const;
-        bool allNull() const;
-
-    private:
-        Action* _first = nullptr;
-        std::unique_ptr<std::vector<Action*>> _more;
-        uint32_t _size = 0;
-    };
-
-    // Records live by value in one array, in the order their targets got their first action, so a
-    // step walks memory straight through; the map holds their indices.
-    struct Record {
-        Node* target;
-        Slots actions;
+    // A node with actions. Its runs are the records [first, first + count), in the order they were added
+    // (runs added while the manager is busy wait in _addedRuns until it is not).
+    struct Target {
+        Node* node;
+        uint32_t first, count;
+        uint32_t runs;  // live runs, waiting ones included
         bool paused;
-        bool dead;
+        bool dead;      // no runs left: unmapped, swept later
+        bool callsOut;  // a run may call the game, which may release the node
+        bool stepsAdded;  // a run added to it during this pass is stepped when its turn comes
     };
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::size_t find(const Node* target) const;
-    // Takes the action out of its slot; the caller hands it to releaseAction once done with the record.
-    Action* takeAt(std::size_t record, std::size_t index);
-    void releaseAction(Action* action);
-    void dropRecord(std::size_t record);
-    void stepActions(std::size_t record, float dt);
-    // An action is done: stop it and take it out.
-    void finish(std::size_t record, std::size_t index, Action* action);
-    void compact();
+    // A run added while busy: its own records, so that nothing the manager steps moves.
+    struct AddedRun {
+        uint32_t target;
+        bool stepNow;  // added during a pass before the target's turn: stepped in that pass
+        std::vector<ActionRecord> records;
+    };
+    // Holds the manager busy for a scope; the last one out settles what waited.
+    class Busy;
 
-    std::unordered_map<const Node*, std::size_t> _byTarget;
-    std::vector<Record> _records;
-    // Actions removed while a step runs, released when the pass is over: the action being stepped, or
-    // one that another action's step just removed, must outlive the call it is in.
+    static constexpr uint32_t kNone = 0xffffffffu;
+    // A handle's slot with this bit names an added run.
+    static constexpr uint32_t kAddedSlot = 0x80000000u;
+
+    uint32_t find(const Node* target) const;
+    ActionRecord* head(uint32_t slot);
+    const ActionRecord* head(uint32_t slot) const;
+    // Calls f(slot) for each live run of the target in the order they were added, until f returns true.
+    template <typename F>
+    void forEachRun(uint32_t target, F f) const;
+    // Moves the target's block to the end of the records unless it is there; returns the end.
+    uint32_t growTarget(uint32_t target);
+    // Takes a run out: the target and the handle forget it and the handle is released, once the
+    // manager is no longer busy.
+    void removeRun(uint32_t target, uint32_t slot);
+    void finish(uint32_t target, uint32_t slot);
+    // Steps the runs added to the target earlier in this pass.
+    void stepAdded(uint32_t target, float dt);
+    void settle();
+    void mergeAdded();
+    void sweep();
+    void moveSlot(Action* handle, uint32_t from, uint32_t to);
+
+    std::vector<Target> _targets;
+    std::vector<ActionRecord> _records;
+    std::unordered_map<const Node*, uint32_t> _byTarget;
+    // While busy (stepping, starting a run or removing some, any of which may call the game) nothing
+    // moves: new runs wait in _addedRuns, removed ones are marked dead, handles are released after.
+    int _busy = 0;
+    // The target the pass is stepping (kNone outside a pass) and the number of targets it steps.
+    uint32_t _stepping = kNone, _passEnd = 0;
+    std::vector<AddedRun> _addedRuns;  // the first _addedCount are in use; the rest keep their buffers
+    std::size_t _addedCount = 0;
     std::vector<Action*> _deferredReleases;
-    bool _updating = false;
-    bool _needsCompact = false;
+    // Records no live run holds (dead runs, blocks left behind by a move) and dead targets: swept
+    // once they are a good part of the whole, so that removing one by one stays linear.
+    std::size_t _deadRecords = 0;
+    std::size_t _deadTargets = 0;
+    std::vector<ActionRecord> _scratch;
 };
 
 }  // namespace engine

@@ -33,21 +33,21 @@ private:
 };
 
 // Plays an Animation on a Sprite.
-class Animate : public ActionInterval {
+class Animate : public EngineInterval {
 public:
+    Animate() : EngineInterval(RecordKind::Animate) {}
     static Animate* create(Animation* animation);
     bool init(Animation* animation);
     Animate* clone() const override;
     Animate* reverse() const override;
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-    void stop() override;
     Animation* getAnimation() const { return _animation.get(); }
     // Index of the frame last shown, -1 before the first.
     int getCurrentFrameIndex() const { return _current; }
 
 private:
+    friend class ActionStepper;
     RefPtr<Animation> _animation;
+    // The frame to show again at the end of a run (when the animation asks for that).
     RefPtr<SpriteFrame> _original;
     int _current = -1;
 };

@@ -1,11 +1,8 @@
 #include "actions/InstantActions.h"
 
-#include "base/Macros.h"
-#include "scene/Node.h"
-
 namespace engine {
 
-CallFunc* CallFunc::create(const std::function<void()>& func) { return initAndAutorelease(new CallFunc, func); }
+CallFunc* CallFunc::create(const std::function<void()>& func) { return make<CallFunc>(func); }
 
 bool CallFunc::init(const std::function<void()>& func)
 {
@@ -15,12 +12,7 @@ bool CallFunc::init(const std::function<void()>& func)
 
 CallFunc* CallFunc::clone() const { return create(_func); }
 
-void CallFunc::update(float t)
-{
-    if (_func) _func();
-}
-
-CallFuncN* CallFuncN::create(const std::function<void(Node*)>& func) { return initAndAutorelease(new CallFuncN, func); }
+CallFuncN* CallFuncN::create(const std::function<void(Node*)>& func) { return make<CallFuncN>(func); }
 
 bool CallFuncN::init(const std::function<void(Node*)>& func)
 {
@@ -30,26 +22,13 @@ bool CallFuncN::init(const std::function<void(Node*)>& func)
 
 CallFuncN* CallFuncN::clone() const { return create(_func); }
 
-void CallFuncN::update(float t)
-{
-    if (_func) _func(_target);
-}
-
-Show* Show::create() { return initAndAutorelease(new Show); }
+Show* Show::create() { return make<Show>(); }
 ActionInstant* Show::reverse() const { return Hide::create(); }
-void Show::update(float t)
-{
-    if (_target) _target->setVisible(true);
-}
 
-Hide* Hide::create() { return initAndAutorelease(new Hide); }
+Hide* Hide::create() { return make<Hide>(); }
 ActionInstant* Hide::reverse() const { return Show::create(); }
-void Hide::update(float t)
-{
-    if (_target) _target->setVisible(false);
-}
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return initAndAutorelease(new RemoveSelf, cleanup); }
+RemoveSelf* RemoveSelf::create(bool cleanup) { return make<RemoveSelf>(cleanup); }
 
 bool RemoveSelf::init(bool cleanup)
 {
@@ -57,22 +36,12 @@ bool RemoveSelf::init(bool cleanup)
     return true;
 }
 
-void RemoveSelf::update(float t)
-{
-    if (_target) _target->removeFromParentAndCleanup(_cleanup);
-}
-
-Place* Place::create(const Vec2& position) { return initAndAutorelease(new Place, position); }
+Place* Place::create(const Vec2& position) { return make<Place>(position); }
 
 bool Place::init(const Vec2& position)
 {
     _position = position;
     return true;
-}
-
-void Place::update(float t)
-{
-    if (_target) _target->setPosition(_position);
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "armature/Armature.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "armature/ArmatureDataManager.h"
 #include "base/Log.h"
 
@@ -18,6 +21,32 @@ Armature* Armature::create(const std::string& name)
     return armature;
 }
 
+namespace {
+// The armatures being built, innermost last: an armature shown inside itself would never end.
+std::vector<std::string>& buildStack()
+{
+    thread_local std::vector<std::string> stack;
+    return stack;
+}
+constexpr std::size_t kMaxShownDepth = 8;
+}  // namespace
+
+RefPtr<Armature> Armature::createShown(const DisplayData& display, const std::string& slot)
+{
+    std::vector<std::string>& stack = buildStack();
+    if (std::find(stack.begin(), stack.end(), display.name) != stack.end() || stack.size() >= kMaxShownDepth) {
+        ENGINE_LOG("Armature \"%s\": slot \"%s\" shows the armature \"%s\" inside itself (or too deep); "
+                   "it shows nothing",
+                   _data->name.c_str(), slot.c_str(), display.name.c_str());
+        return nullptr;
+    }
+    RefPtr<Armature> child(Armature::create(display.name));
+    if (!child) return nullptr;  // logged
+    const std::string& movement = display.movement.empty() ? child->_data->defaultMovement : display.movement;
+    if (!movement.empty()) child->getAnimation()->play(movement);
+    return child;
+}
+
 Armature::~Armature()
 {
     for (Slot* slot : _slots) slot->release();
@@ -27,6 +56,10 @@ Armature::~Armature()
 bool Armature::initWithData(std::shared_ptr<const ArmatureData> data)
 {
     _data = std::move(data);
+    buildStack().push_back(_data->name);
+    struct Pop {
+        ~Pop() { buildStack().pop_back(); }
+    } pop;
     setName(_data->name);
 
     auto* animation = new ArmatureAnimation;
@@ -70,6 +103,9 @@ bool Armature::initWithData(std::shared_ptr<const ArmatureData> data)
                 // Image displays are placed by their centre.
                 const Vec2& anchor = sprite->getAnchorPointInPoints();
                 local = local.translated(-anchor.x, -anchor.y);
+            } else if (d.type == DisplayData::Type::Armature && !d.name.empty()) {
+                slot->_childArmatures.resize(sd.displays.size());
+                slot->_childArmatures[i] = createShown(d, sd.name);
             } else if (d.type == DisplayData::Type::BoundingBox && !d.vertices.empty()) {
                 ColliderBody body;
                 body._name = d.name;
@@ -140,18 +176,95 @@ void Armature::resetToSetupPose()
     refreshPose();
 }
 
-void Armature::refreshPose()
+void Armature::placeBones()
 {
     for (Bone* bone : _bones) {
         const TransformData& setup = bone->_data->transform;
         AffineTransform local = AffineTransform::makeTranslation(setup.x + bone->_offset.x, setup.y + bone->_offset.y);
-        float rotation = setup.rotation + bone->_rotationOffset;
+        float rotation = setup.rotation + bone->_rotationOffset + bone->_ikRotation;
         if (rotation != 0) local = local.rotatedClockwise(rotation);
         float sx = setup.scaleX * bone->_scaleFactor.x, sy = setup.scaleY * bone->_scaleFactor.y;
         if (sx != 1 || sy != 1) local = local.scaled(sx, sy);
-        bone->_armatureTransform = bone->_parent ? bone->_parent->_armatureTransform.concat(local) : local;
+        const BoneData& data = *bone->_data;
+        if (!bone->_parent) {
+            bone->_armatureTransform = local;
+        } else if (data.inheritRotation && data.inheritScale) {
+            bone->_armatureTransform = bone->_parent->_armatureTransform.concat(local);
+        } else {
+            // The position follows the parent; the rotation and the scale take from it only what the
+            // bone inherits.
+            const AffineTransform& p = bone->_parent->_armatureTransform;
+            Vec2 at = p.apply(Vec2(setup.x + bone->_offset.x, setup.y + bone->_offset.y));
+            float parentScaleX = std::hypot(p.a, p.b);
+            float parentScaleY = parentScaleX > 0 ? (p.a * p.d - p.b * p.c) / parentScaleX : std::hypot(p.c, p.d);
+            float parentRotation = -radToDeg(std::atan2(p.b, p.a));  // clockwise
+            AffineTransform t = AffineTransform::makeTranslation(at.x, at.y);
+            t = t.rotatedClockwise((data.inheritRotation ? parentRotation : 0) + rotation);
+            t = data.inheritScale ? t.scaled(parentScaleX * sx, parentScaleY * sy) : t.scaled(sx, sy);
+            bone->_armatureTransform = t;
+        }
         bone->_colliders.clear();
     }
+}
+
+namespace {
+// An angle in (-pi, pi].
+float wrapRadians(float a)
+{
+    while (a > kPi) a -= 2 * kPi;
+    while (a <= -kPi) a += 2 * kPi;
+    return a;
+}
+float directionOf(const Vec2& v) { return std::atan2(v.y, v.x); }
+}  // namespace
+
+void Armature::solveInverseKinematics()
+{
+    for (const IkData& ik : _data->ik) {
+        Bone* bone = _bones[static_cast<std::size_t>(ik.bone)];
+        Vec2 target = _bones[static_cast<std::size_t>(ik.target)]->getPositionInArmature();
+        // Turns `b` by `radians` counter-clockwise in the armature, times the weight; a mirrored
+        // parent turns its children the other way.
+        auto turn = [&](Bone* b, float radians) {
+            float sign = 1;
+            if (b->_parent) {
+                const AffineTransform& t = b->_parent->_armatureTransform;
+                if (t.a * t.d - t.b * t.c < 0) sign = -1;
+            }
+            b->_ikRotation -= sign * radToDeg(wrapRadians(radians)) * ik.weight;
+        };
+        auto aimAtTarget = [&] {
+            Vec2 axis = bone->_armatureTransform.applyVector(Vec2(1, 0));
+            turn(bone, directionOf(target - bone->getPositionInArmature()) - directionOf(axis));
+            placeBones();
+        };
+        if (ik.chain == 1) {
+            // Two bones: the triangle parent origin, joint, tip has sides |joint - origin|, the bone's
+            // length, and the distance to the target (within what the two can reach).
+            Bone* parent = bone->_parent;
+            Vec2 origin = parent->getPositionInArmature(), joint = bone->getPositionInArmature();
+            float upper = (joint - origin).length();
+            float lower = bone->_armatureTransform.applyVector(Vec2(bone->_data->length, 0)).length();
+            float reach = (target - origin).length();
+            float bend = 0;
+            if (upper > 1e-4f && lower > 1e-4f && reach > 1e-4f) {
+                float d = std::clamp(reach, std::fabs(upper - lower), upper + lower);
+                float cosine = (upper * upper + d * d - lower * lower) / (2 * upper * d);
+                bend = std::acos(std::clamp(cosine, -1.0f, 1.0f));
+            }
+            float upperDirection = directionOf(target - origin) + (ik.bendPositive ? bend : -bend);
+            turn(parent, upperDirection - directionOf(joint - origin));
+            placeBones();
+        }
+        aimAtTarget();
+    }
+}
+
+void Armature::refreshPose()
+{
+    for (Bone* bone : _bones) bone->_ikRotation = 0;
+    placeBones();
+    if (!_data->ik.empty()) solveInverseKinematics();
     for (Slot* slot : _slots) {
         int index = slot->_displayIndex;
         if (index >= 0 && static_cast<std::size_t>(index) < slot->_displayTransforms.size())
@@ -168,12 +281,22 @@ void Armature::refreshPose()
     }
 }
 
-void Armature::update(float dt) { _animation->update(dt); }
+void Armature::update(float dt)
+{
+    _animation->update(dt);
+    for (Slot* slot : _slots)
+        if (Armature* child = slot->getChildArmature()) child->update(dt);
+}
 
 void Armature::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags)
 {
     if (!renderer) return;
     for (Slot* slot : _slots) {
+        if (Armature* child = slot->getChildArmature()) {
+            child->setGlobalZOrder(_globalZOrder);
+            child->draw(renderer, transform.concat(slot->_drawTransform), flags);
+            continue;
+        }
         Sprite* sprite = slot->getDisplaySprite();
         if (!sprite) continue;
         sprite->setGlobalZOrder(_globalZOrder);

@@ -65,6 +65,11 @@ public:
 
 private:
     bool initWithData(std::shared_ptr<const ArmatureData> data);
+    // Places every bone from its pose (and its inverse-kinematics turn), parents first.
+    void placeBones();
+    // The armature an armature display shows, playing its movement; null (logged) when it cannot be.
+    RefPtr<Armature> createShown(const DisplayData& display, const std::string& slot);
+    void solveInverseKinematics();
 
     std::shared_ptr<const ArmatureData> _data;
     RefPtr<ArmatureAnimation> _animation;

@@ -1,6 +1,7 @@
 #include "armature/ArmatureAnimation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "armature/Armature.h"
 #include "armature/Bone.h"
@@ -11,8 +12,12 @@
 namespace engine::armature {
 
 namespace {
-// Frame times are sums of 1/60 s steps; this absorbs their rounding at a pass end.
+// Frame times are sums of 1/60 s steps; this absorbs their rounding at a pass end. A movement shorter
+// than this cannot be told from one without length.
 constexpr float kTimeEpsilon = 1e-4f;
+// Passes one update may end: more than a stalled frame needs, few enough that a file with a huge play
+// count and a tiny duration cannot hold the frame up.
+constexpr int kMaxPassesPerUpdate = 64;
 }  // namespace
 
 bool ArmatureAnimation::hasMovement(const std::string& movementName) const
@@ -80,8 +85,23 @@ void ArmatureAnimation::update(float dt)
         if (!emit(MovementEventType::START)) return;
     }
     const float duration = _movement->duration;
+    if (duration < kTimeEpsilon) {
+        // A movement without length is a pose: played a number of times it completes at once, looped
+        // it holds the pose and has no passes to report.
+        _time = 0;
+        if (_playTimes != 0) {
+            _pass = _playTimes;
+            _running = false;
+            _complete = true;
+            applyPose(0);
+            emit(MovementEventType::COMPLETE);
+            return;
+        }
+        applyPose(0);
+        return;
+    }
     _time += dt * _speedScale;
-    while (_time + kTimeEpsilon >= duration) {
+    for (int passes = 0; _time + kTimeEpsilon >= duration; ) {
         ++_pass;
         if (_playTimes != 0 && _pass >= _playTimes) {
             _time = duration;
@@ -91,10 +111,13 @@ void ArmatureAnimation::update(float dt)
             emit(MovementEventType::COMPLETE);
             return;
         }
-        _time = duration > 0 ? std::max(0.0f, _time - duration) : 0;
+        _time = std::max(0.0f, _time - duration);
         if (!emit(MovementEventType::LOOP_COMPLETE)) return;
-        // A movement without length ends one pass per update, not infinitely many.
-        if (duration <= 0) break;
+        // A long stall drops the passes beyond the bound and keeps the phase.
+        if (++passes == kMaxPassesPerUpdate) {
+            _time = std::fmod(_time, duration);
+            break;
+        }
     }
     applyPose(_time);
 }

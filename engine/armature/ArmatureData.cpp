@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+
+#include "platform/JsonReader.h"
 
 namespace engine::armature {
 
@@ -112,6 +114,9 @@ public:
         }
         if (const Value* bones = array(a, "bone"))
             for (const Value& b : bones->GetArray()) bone(b, out);
+        unsupportedOfBones();
+        if (const Value* ik = array(a, "ik"))
+            for (const Value& k : ik->GetArray()) constraint(k, out);
         if (const Value* slots = array(a, "slot"))
             for (const Value& s : slots->GetArray()) slot(s, out);
         if (const Value* skins = array(a, "skin"); skins && !skins->Empty())
@@ -152,7 +157,66 @@ private:
                         "\" is not a bone listed before it; the bone hangs from the armature");
         }
         bone.transform = readTransform(b);
+        bone.length = std::max(0.0f, number(b, "length", 0));
+        auto isFalse = [&](const char* key) {
+            const Value* v = member(b, key);
+            return v && v->IsFalse();
+        };
+        bone.inheritRotation = !isFalse("inheritRotation");
+        bone.inheritScale = !isFalse("inheritScale");
+        if (isFalse("inheritTranslation")) _notInheriting["inheritTranslation"].push_back(bone.name);
+        // skX alone is the rotation (our own files give only it); a different skY is a skew.
+        if (const Value* t = member(b, "transform");
+            t && t->IsObject() && member(*t, "skY") && number(*t, "skX", 0) != number(*t, "skY", 0))
+            _skewed.push_back(bone.name);
         out.bones.push_back(std::move(bone));
+    }
+
+    void constraint(const Value& k, ArmatureData& out)
+    {
+        IkData ik;
+        ik.name = text(k, "name");
+        std::string what = "ik \"" + ik.name + "\": ";
+        ik.bone = out.boneIndex(text(k, "bone"));
+        ik.target = out.boneIndex(text(k, "target"));
+        if (ik.bone < 0 || ik.target < 0) {
+            problem(what + "\"bone\" and \"target\" must name bones; left out");
+            return;
+        }
+        ik.chain = clampToInt(number(k, "chain", 0));
+        if (ik.chain != 0 && ik.chain != 1) {
+            problem(what + "a chain of " + std::to_string(ik.chain) + " bones is not supported; left out");
+            return;
+        }
+        if (ik.chain == 1 && out.bones[static_cast<std::size_t>(ik.bone)].parent < 0) {
+            problem(what + "a chain of one needs a bone with a parent; left out");
+            return;
+        }
+        if (ik.target == ik.bone || (ik.chain == 1 && ik.target == out.bones[static_cast<std::size_t>(ik.bone)].parent)) {
+            problem(what + "the target is a bone of the chain; left out");
+            return;
+        }
+        const Value* bend = member(k, "bendPositive");
+        ik.bendPositive = !(bend && bend->IsFalse());
+        ik.weight = std::clamp(number(k, "weight", 1), 0.0f, 1.0f);
+        out.ik.push_back(ik);
+    }
+
+    // What the bones use that is not supported, one line each: nothing is dropped without a word.
+    void unsupportedOfBones()
+    {
+        for (const auto& [key, names] : _notInheriting)
+            problem(std::string(key) + " false is not supported (the bone follows its parent): " + quoted(names));
+        if (!_skewed.empty()) problem("skew (skX unlike skY) is not supported, skX is used: " + quoted(_skewed));
+        _notInheriting.clear();
+        _skewed.clear();
+    }
+
+    static std::string quoted(const std::vector<std::string>& names)
+    {
+        std::string out;
+        for (const std::string& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+        return out;
     }
 
     void slot(const Value& s, ArmatureData& out)
@@ -173,7 +237,7 @@ private:
             problem("slot \"" + slot.name + "\": parent \"" + parent + "\" is not a bone; slot left out");
             return;
         }
-        slot.displayIndex = static_cast<int>(number(s, "displayIndex", 0));
+        slot.displayIndex = clampToInt(number(s, "displayIndex", 0));
         slot.color = readColor(member(s, "color"));
         slot.additive = text(s, "blendMode") == "add";
         out.slots.push_back(std::move(slot));
@@ -205,6 +269,14 @@ private:
         out.transform = readTransform(d);
         std::string type = text(d, "type");
         if (type.empty() || type == "image") return out;
+        if (type == "armature") {
+            out.type = DisplayData::Type::Armature;
+            if (const Value* actions = array(d, "actions"))
+                for (const Value& act : actions->GetArray())
+                    if (out.movement.empty()) out.movement = text(act, "gotoAndPlay");
+            if (out.name.empty()) problem("slot \"" + slot + "\": an armature display without a \"name\" shows nothing");
+            return out;
+        }
         if (type != "boundingBox") {
             problem("slot \"" + slot + "\": display \"" + out.name + "\" of type \"" + type + "\" is not supported");
             out.name.clear();
@@ -262,6 +334,19 @@ private:
             k.duration = duration / frameRate;
             const Value* easing = member(f, "tweenEasing");
             k.tween = !(easing && easing->IsNull());
+            if (const Value* curve = member(f, "curve")) {
+                bool ok = curve->IsArray() && curve->Size() == 4;
+                for (rapidjson::SizeType i = 0; ok && i < 4; ++i) ok = (*curve)[i].IsNumber();
+                if (ok) {
+                    k.curved = true;
+                    for (rapidjson::SizeType i = 0; i < 4; ++i) k.curve[i] = static_cast<float>((*curve)[i].GetDouble());
+                    // The x of both control points within 0..1 keeps the curve a function of time.
+                    k.curve[0] = std::clamp(k.curve[0], 0.0f, 1.0f);
+                    k.curve[2] = std::clamp(k.curve[2], 0.0f, 1.0f);
+                } else {
+                    _curves = true;
+                }
+            }
             k.value = read(f);
             out.push_back(k);
             frame += duration;
@@ -288,7 +373,7 @@ private:
             return;
         }
         const float fps = out.frameRate;
-        mv.playTimes = static_cast<int>(number(m, "playTimes", 1));
+        mv.playTimes = clampToInt(number(m, "playTimes", 1), 1);
         if (mv.playTimes < 0) {
             problem("animation \"" + mv.name + "\": playTimes must not be negative; 1 used");
             mv.playTimes = 1;
@@ -325,11 +410,19 @@ private:
                 }
                 tl.color = keys<ColorData>(s, "colorFrame", fps, [](const Value& f) { return readColor(member(f, "value")); });
                 tl.display = keys<int>(s, "displayFrame", fps,
-                                       [](const Value& f) { return static_cast<int>(number(f, "value", 0)); });
+                                       [](const Value& f) { return clampToInt(number(f, "value", 0)); });
                 longest = std::max({longest, lengthOf(tl.color), lengthOf(tl.display)});
                 mv.slots.push_back(std::move(tl));
             }
         }
+        if (_curves)
+            problem("animation \"" + mv.name + "\": a \"curve\" other than four control values plays as linear");
+        _curves = false;
+        std::vector<std::string> ignored;
+        for (const char* key : {"ffd", "zOrder", "ik", "frame"})
+            if (const Value* timeline = array(m, key); timeline && !timeline->Empty()) ignored.push_back(key);
+        if (!ignored.empty())
+            problem("animation \"" + mv.name + "\": timelines not supported and ignored: " + quoted(ignored));
         const Value* duration = member(m, "duration");
         mv.duration = duration && duration->IsNumber() ? std::max(0.0f, static_cast<float>(duration->GetDouble())) / fps
                                                        : longest;
@@ -339,6 +432,9 @@ private:
     float _fileFrameRate;
     std::vector<std::string>& _problems;
     std::string _prefix;
+    std::map<std::string, std::vector<std::string>> _notInheriting;  // by member name
+    std::vector<std::string> _skewed;
+    bool _curves = false;
 };
 
 // Times are sums of frame steps; a key is reached when the time is within this of its start.
@@ -353,18 +449,34 @@ const KeyFrame<T>* keyAt(const std::vector<KeyFrame<T>>& keys, float t, float& f
     const KeyFrame<T>& k = keys[i - 1];
     fraction = 0;
     if (k.tween && i < keys.size() && k.duration > 0) fraction = std::clamp((t - k.start) / k.duration, 0.0f, 1.0f);
+    if (k.curved && fraction > 0) fraction = easeByCurve(k.curve, fraction);
     return &k;
 }
 
 }  // namespace
 
+float easeByCurve(const float curve[4], float fraction)
+{
+    auto bezier = [](float p1, float p2, float t) {
+        float u = 1 - t;
+        return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
+    };
+    // x(t) rises from 0 to 1 (its control points lie within 0..1): find t where it meets the fraction.
+    float lo = 0, hi = 1;
+    for (int i = 0; i < 24; ++i) {
+        float mid = (lo + hi) / 2;
+        (bezier(curve[0], curve[2], mid) < fraction ? lo : hi) = mid;
+    }
+    return bezier(curve[1], curve[3], (lo + hi) / 2);
+}
+
 bool parseSkeleton(const std::string& json, SkeletonFile& out, std::vector<std::string>& problems)
 {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
-    if (doc.HasParseError()) {
-        problems.insert(problems.begin(), std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                                              " at offset " + std::to_string(doc.GetErrorOffset()));
+    JsonError error;
+    if (!parseJson(json, doc, error)) {
+        problems.insert(problems.begin(), (error.tooDeep ? "refused: " : "not JSON: ") + error.message + " at offset " +
+                                              std::to_string(error.offset));
         return false;
     }
     const Value* armatures = array(doc, "armature");

@@ -30,9 +30,10 @@ struct ColorData {
 };
 
 struct DisplayData {
-    enum class Type { Image, BoundingBox };
+    enum class Type { Image, BoundingBox, Armature };
     Type type = Type::Image;
-    std::string name;
+    std::string name;             // a part, a collider, or the armature shown (type Armature)
+    std::string movement;         // type Armature: what it plays ("" for its default movement)
     TransformData transform;
     std::vector<Vec2> vertices;   // bounding box polygon, in the bone's space
     RefPtr<SpriteFrame> frame;    // image displays; null when the part is missing
@@ -42,6 +43,22 @@ struct BoneData {
     std::string name;
     int parent = -1;  // index of a bone listed earlier, -1 for a root
     TransformData transform;
+    // false: the bone keeps its own rotation (scale) whatever its parent's ("inheritRotation",
+    // "inheritScale"); its position still follows the parent.
+    bool inheritRotation = true;
+    bool inheritScale = true;
+    float length = 0;  // from the origin along the x axis to the tip (inverse kinematics reaches with it)
+};
+
+// An inverse-kinematics constraint: `bone` (and, with a chain of one, its parent) turns so that the
+// bone's tip reaches the origin of `target`.
+struct IkData {
+    std::string name;
+    int bone = 0;
+    int target = 0;
+    int chain = 0;              // 0: the bone alone; 1: the bone and its parent
+    bool bendPositive = true;   // the bone turns clockwise from its parent at the joint
+    float weight = 1;           // 0: the pose as animated, 1: fully solved
 };
 
 struct SlotData {
@@ -60,8 +77,15 @@ struct KeyFrame {
     float start = 0;
     float duration = 0;
     bool tween = true;
+    // "curve": the tween follows the cubic Bezier from (0, 0) to (1, 1) with these control points
+    // (x1, y1, x2, y2); otherwise it is linear.
+    bool curved = false;
+    float curve[4] = {0, 0, 1, 1};
     T value{};
 };
+
+// The eased share of a tween `fraction` (0..1) through the key's curve.
+float easeByCurve(const float curve[4], float fraction);
 
 struct BoneTimeline {
     int bone = 0;
@@ -89,6 +113,7 @@ struct ArmatureData {
     float frameRate = 24;
     std::vector<BoneData> bones;  // parents before children
     std::vector<SlotData> slots;  // draw order, later on top
+    std::vector<IkData> ik;       // solved in order, after the bones' own pose
     std::vector<MovementData> movements;
     std::string defaultMovement;  // the first "gotoAndPlay" of "defaultActions", or ""
 

@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/RefPtr.h"
 #include "platform/FileUtils.h"
+#include "platform/JsonReader.h"
 #include "platform/Plist.h"
 #include "scene/SpriteFrameCache.h"
 #include "scene/TextureCache.h"
@@ -14,6 +15,72 @@
 namespace engine::armature {
 
 namespace {
+
+// One part of a DragonBones texture atlas (NAME_tex.json): its region in the picture as stored
+// (turned 90 degrees clockwise when rotated) and where the trimmed region sat in the part's frame.
+struct AtlasPart {
+    std::string name;
+    float x = 0, y = 0, width = 0, height = 0;
+    bool rotated = false;
+    bool framed = false;
+    float frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
+};
+
+// False with `error` set when `text` is not an atlas with a SubTexture list; parts without a name or a
+// positive size are left out and named in `error`.
+bool parseAtlas(const std::string& text, std::vector<AtlasPart>& out, std::string& error)
+{
+    rapidjson::Document doc;
+    JsonError jsonError;
+    if (!parseJson(text, doc, jsonError)) {
+        error = "is not JSON: " + jsonError.message;
+        return false;
+    }
+    if (!doc.IsObject() || !doc.HasMember("SubTexture") || !doc["SubTexture"].IsArray()) {
+        error = "has no \"SubTexture\" list";
+        return false;
+    }
+    auto number = [](const rapidjson::Value& v, const char* key, double fallback) {
+        auto it = v.FindMember(key);
+        return it != v.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : fallback;
+    };
+    std::vector<std::string> bad;
+    for (const rapidjson::Value& t : doc["SubTexture"].GetArray()) {
+        AtlasPart part;
+        if (t.IsObject() && t.HasMember("name") && t["name"].IsString()) part.name = t["name"].GetString();
+        if (!t.IsObject() || part.name.empty()) {
+            bad.push_back("(unnamed)");
+            continue;
+        }
+        part.x = static_cast<float>(number(t, "x", -1));
+        part.y = static_cast<float>(number(t, "y", -1));
+        part.width = static_cast<float>(number(t, "width", 0));
+        part.height = static_cast<float>(number(t, "height", 0));
+        part.rotated = t.HasMember("rotated") && t["rotated"].IsBool() && t["rotated"].GetBool();
+        part.framed = t.HasMember("frameWidth") && t.HasMember("frameHeight");
+        part.frameX = static_cast<float>(number(t, "frameX", 0));
+        part.frameY = static_cast<float>(number(t, "frameY", 0));
+        part.frameWidth = static_cast<float>(number(t, "frameWidth", 0));
+        part.frameHeight = static_cast<float>(number(t, "frameHeight", 0));
+        if (!(part.x >= 0 && part.y >= 0 && part.width > 0 && part.height > 0)) {
+            bad.push_back(part.name);
+            continue;
+        }
+        out.push_back(std::move(part));
+    }
+    if (!bad.empty()) {
+        error = "parts without a name or a place: ";
+        for (std::size_t i = 0; i < bad.size(); ++i) error += (i ? ", " : "") + bad[i];
+    }
+    return true;
+}
+
+bool looksLikeJson(const std::string& text)
+{
+    std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && text[first] == '{';
+}
+
 std::string join(const std::vector<std::string>& parts, const char* separator)
 {
     std::string out;
@@ -37,6 +104,9 @@ struct ArmatureDataManager::Request {
     bool plistOk = false;
     PlistValue plistRoot;
     std::string plistError;
+    // A DragonBones atlas in place of the plist.
+    bool isAtlas = false;
+    std::vector<AtlasPart> atlas;
 
     // Main thread only.
     bool readDone = false;
@@ -85,10 +155,14 @@ void ArmatureDataManager::readFiles(Request& r)
     r.jsonFound = !json.empty();
     if (r.jsonFound) r.skeletonOk = parseSkeleton(json, r.skeleton, r.problems);
     std::string plist = files->getStringFromFile(r.plist);
-    if (plist.empty())
+    if (plist.empty()) {
         r.plistError = "cannot be read";
-    else
+    } else if (looksLikeJson(plist)) {
+        r.isAtlas = true;
+        r.plistOk = parseAtlas(plist, r.atlas, r.plistError);
+    } else {
         r.plistOk = Plist::parse(plist, r.plistRoot, r.plistError);
+    }
 }
 
 namespace {
@@ -125,6 +199,38 @@ std::unordered_map<std::string, RefPtr<SpriteFrame>> registerFrames(const PlistV
     return out;
 }
 
+// The atlas's parts as frames, in the cache under their armature-qualified names only, returned by
+// their bare names. A part that does not fit its picture is left out and named in `problem`.
+std::unordered_map<std::string, RefPtr<SpriteFrame>> registerAtlas(const std::vector<AtlasPart>& parts,
+                                                                     Texture2D* texture, const std::string& atlas,
+                                                                     std::string& problem)
+{
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> out;
+    std::vector<std::string> outside;
+    for (const AtlasPart& p : parts) {
+        if (p.x + p.width > texture->getPixelsWide() + 0.5f || p.y + p.height > texture->getPixelsHigh() + 0.5f) {
+            outside.push_back(p.name);
+            continue;
+        }
+        // The stored region is width x height; upright, a rotated part is height x width.
+        Size upright = p.rotated ? Size(p.height, p.width) : Size(p.width, p.height);
+        Size original = p.framed && p.frameWidth > 0 && p.frameHeight > 0 ? Size(p.frameWidth, p.frameHeight) : upright;
+        // frameX, frameY: where the original's corner lies from the trimmed region's (y down).
+        Vec2 offset;
+        if (p.framed) {
+            offset.x = -p.frameX + upright.width / 2 - original.width / 2;
+            offset.y = p.frameY - upright.height / 2 + original.height / 2;
+        }
+        SpriteFrame* frame = SpriteFrame::create(texture, Rect(p.x, p.y, upright.width, upright.height), p.rotated,
+                                                 offset, original);
+        cache->addSpriteFrame(frame, ArmatureDataManager::frameCacheName(atlas, p.name));
+        out[p.name] = frame;
+    }
+    if (!outside.empty()) problem = "parts outside the picture in " + atlas + ": " + join(outside, ", ") + " (left out)";
+    return out;
+}
+
 }  // namespace
 
 bool ArmatureDataManager::finish(Request& r, Texture2D* texture)
@@ -145,6 +251,12 @@ bool ArmatureDataManager::finish(Request& r, Texture2D* texture)
         sheetProblem = "picture " + r.png + " cannot be loaded";
     } else if (!r.plistOk) {
         sheetProblem = "parts list " + r.plist + " " + r.plistError;
+    } else if (r.isAtlas) {
+        if (!r.plistError.empty()) r.problems.push_back("atlas " + r.plist + ": " + r.plistError);
+        std::string outside;
+        frames = registerAtlas(r.atlas, texture, r.plist, outside);
+        if (!outside.empty()) r.problems.push_back(outside);
+        if (frames.empty()) sheetProblem = "atlas " + r.plist + " has no usable parts";
     } else {
         frames = registerFrames(r.plistRoot, texture, r.plist);
         if (frames.empty()) sheetProblem = "parts list " + r.plist + " has no usable frames";

@@ -23,6 +23,7 @@ public:
 
     // The current local pose, relative to the parent bone (engine space: y up, clockwise degrees).
     Vec2 getPosition() const { return Vec2(_data->transform.x + _offset.x, _data->transform.y + _offset.y); }
+    // Inverse kinematics turns the bone further; getRotation() is the pose before it.
     float getRotation() const { return _data->transform.rotation + _rotationOffset; }
     float getScaleX() const { return _data->transform.scaleX * _scaleFactor.x; }
     float getScaleY() const { return _data->transform.scaleY * _scaleFactor.y; }
@@ -53,6 +54,7 @@ private:
     std::vector<Bone*> _children;
     Vec2 _offset;
     float _rotationOffset = 0;
+    float _ikRotation = 0;  // what inverse kinematics adds on top of the pose, anew every refresh
     Vec2 _scaleFactor{1, 1};
     AffineTransform _armatureTransform;
     std::vector<ColliderBody*> _colliders;

@@ -33,6 +33,8 @@ public:
 
     // The sprite of the image display shown now; null when hidden, a collider or a missing part.
     Sprite* getDisplaySprite() const;
+    // The armature the slot shows now (an armature display), playing its own movement; else null.
+    Armature* getChildArmature() const;
     // Slot space (the shown display's space) to the armature node's space.
     const AffineTransform& getDrawTransform() const { return _drawTransform; }
 
@@ -40,6 +42,7 @@ private:
     friend class Armature;
     friend class ArmatureAnimation;
     Slot() = default;
+    ~Slot() override;  // where Armature is complete
 
     // Pushes the slot colour and the armature's shown colour and opacity into the sprites.
     void applyColor(const Color3B& armatureColor, uint8_t armatureOpacity);
@@ -50,6 +53,7 @@ private:
     int _displayIndex = 0;
     ColorData _color;
     std::vector<RefPtr<Sprite>> _sprites;           // one per display; null for non-images
+    std::vector<RefPtr<Armature>> _childArmatures;   // one per display; null but for armature displays
     std::vector<AffineTransform> _displayTransforms;  // display space (sprite corner) to bone space
     AffineTransform _drawTransform;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -12,6 +13,16 @@ constexpr unsigned int kRepeatForever = 0xfffffffeu;
 constexpr float kPi = 3.14159265358979323846f;
 inline float degToRad(float d) { return d * (kPi / 180.0f); }
 inline float radToDeg(float r) { return r * (180.0f / kPi); }
+
+// `v` truncated toward zero and clamped into int's range, NaN giving `nan`: a number read from a file
+// converts without undefined behaviour however large it is.
+inline int clampToInt(double v, int nan = 0)
+{
+    if (std::isnan(v)) return nan;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
 
 struct Vec2 {
     float x = 0, y = 0;

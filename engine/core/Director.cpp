@@ -114,8 +114,10 @@ void Director::render(bool present)
     Renderer* renderer = getRenderer();
     if (!renderer || !_runningScene) return;
     renderer->beginFrame();
-    _runningScene->visit(renderer, renderer->getViewTransform(), _transformsInvalid ? static_cast<uint32_t>(FLAGS_TRANSFORM_DIRTY) : 0u);
+    const AffineTransform view = renderer->getViewTransform();
+    _runningScene->updateTransforms(view, _transformsInvalid);
     _transformsInvalid = false;
+    _runningScene->visit(renderer, view, 0);
     renderer->endFrame();
     if (_view && present) _view->present();
 }

@@ -37,6 +37,9 @@ int Application::run(const LaunchOptions& options)
         SDL_free(base);
     }
     if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
+    applicationWillLaunch();
+    // A process killed in the middle of a save leaves its temporary file; nothing else would remove it.
+    files->removeStaleTemporaries(files->getWritablePath());
     _script.clear();
     if (!options.inputScript.empty()) {
         std::string error;

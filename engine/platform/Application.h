@@ -28,6 +28,9 @@ public:
     Application();
     virtual ~Application();
 
+    // Runs first, once the resource root and the writable folder are set and before any window, sound
+    // or thread exists: the place to start a crash reporter.
+    virtual void applicationWillLaunch() {}
     virtual void initGLContextAttrs() {}
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}

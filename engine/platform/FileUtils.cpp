@@ -5,10 +5,12 @@
 #include <SDL.h>
 #include <zip.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +71,50 @@ std::string parentFolder(const std::string& path)
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+// The temporary beside `fullPath` that a write renames into place; mkstemp fills in the Xs.
+const char kTemporarySuffix[] = ".tmp-XXXXXX";
+
+bool isOurTemporary(const std::string& name)
+{
+    const size_t stem = sizeof kTemporarySuffix - 1 - 6;  // ".tmp-"
+    if (name.size() <= stem + 6) return false;
+    size_t at = name.size() - 6 - stem;
+    if (name.compare(at, stem, kTemporarySuffix, stem) != 0) return false;
+    for (size_t i = name.size() - 6; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// `path` with "." and ".." resolved lexically; false when a ".." climbs above its start.
+bool normalisePath(const std::string& path, std::string& out)
+{
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t slash = path.find('/', pos);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(pos, slash - pos);
+        if (part == "..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        pos = slash + 1;
+    }
+    out = isAbsolute(path) ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+    return true;
+}
+
+bool isInside(const std::string& path, const std::string& folder)
+{
+    std::string base;
+    if (!normalisePath(folder, base)) return false;
+    if (base == "/") return true;
+    return path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/';
 }
 
 bool writeAll(int fd, const unsigned char* data, size_t size)
@@ -164,23 +210,69 @@ bool FileUtils::isFileExist(const std::string& name) const { return !fullPathFor
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const
 {
     std::vector<unsigned char> data;
-    std::string path = fullPathForFilename(name);
-    if (path.empty()) return data;
+    std::string reason;
+    if (readFile(name, data, &reason) == ReadStatus::Unreadable)
+        ENGINE_LOG("FileUtils: cannot read %s: %s", name.c_str(), reason.c_str());
+    return data;
+}
 
+FileUtils::ReadStatus FileUtils::readFile(const std::string& name, std::vector<unsigned char>& out,
+                                          std::string* reason) const
+{
+    out.clear();
+    // A relative name is searched for as a regular file; an absolute one is looked at as it is.
+    std::string path = isAbsolute(name) ? name : fullPathForFilename(name);
+    if (path.empty()) return ReadStatus::Missing;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
+        if (reason) *reason = std::strerror(errno);
+        return ReadStatus::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (reason) *reason = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+        return ReadStatus::NotAFile;
+    }
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ENGINE_LOG("FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
-        return data;
+        if (reason) *reason = std::strerror(errno);
+        return ReadStatus::Unreadable;
     }
     unsigned char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) data.insert(data.end(), buf, buf + n);
-    if (std::ferror(file)) {
-        ENGINE_LOG("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
-        data.clear();
-    }
+    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) out.insert(out.end(), buf, buf + n);
+    bool failed = std::ferror(file) != 0;
+    int readErrno = errno;
     std::fclose(file);
-    return data;
+    if (failed) {
+        out.clear();
+        if (reason) *reason = std::strerror(readErrno);
+        return ReadStatus::Unreadable;
+    }
+    return ReadStatus::Ok;
+}
+
+bool FileUtils::isResourcePath(const std::string& path, const std::string& namedBy) const
+{
+    std::string normal;
+    bool ok = !path.empty() && normalisePath(path, normal);
+    if (ok && isAbsolute(normal)) {
+        std::string root;
+        std::vector<std::string> paths;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            root = resourceRoot_;
+            paths = searchPaths_;
+        }
+        ok = isInside(normal, root) || (isAbsolute(namedBy) && isInside(normal, parentFolder(namedBy)));
+        for (const std::string& entry : paths)
+            ok = ok || (isAbsolute(entry) && isInside(normal, entry));
+    }
+    if (!ok)
+        ENGINE_LOG("FileUtils: refused \"%s\" named by %s: files named by data are read only from below the "
+                   "resource folder",
+                   path.c_str(), namedBy.c_str());
+    return ok;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const
@@ -205,7 +297,7 @@ bool FileUtils::writeBytes(const void* data, size_t size, const std::string& ful
         ENGINE_LOG("FileUtils: write with an empty path");
         return false;
     }
-    std::string tmpl = fullPath + ".tmp-XXXXXX";
+    std::string tmpl = fullPath + kTemporarySuffix;
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
@@ -246,6 +338,27 @@ bool FileUtils::removeFile(const std::string& fullPath) const
     if (::unlink(fullPath.c_str()) == 0 || errno == ENOENT) return true;
     ENGINE_LOG("FileUtils: cannot remove %s: %s", fullPath.c_str(), std::strerror(errno));
     return false;
+}
+
+int FileUtils::removeStaleTemporaries(const std::string& dir) const
+{
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return 0;
+    int removed = 0;
+    while (dirent* entry = ::readdir(folder)) {
+        std::string name = entry->d_name;
+        if (!isOurTemporary(name)) continue;
+        std::string path = joinPath(dir, name);
+        if (!isRegularFile(path)) continue;
+        if (::unlink(path.c_str()) == 0) {
+            ENGINE_LOG("FileUtils: removed %s, left by a write that was cut short", path.c_str());
+            ++removed;
+        } else {
+            ENGINE_LOG("FileUtils: cannot remove the left-over %s: %s", path.c_str(), std::strerror(errno));
+        }
+    }
+    ::closedir(folder);
+    return removed;
 }
 
 std::string FileUtils::getWritablePath() const
@@ -305,17 +418,31 @@ std::vector<unsigned char> FileUtils::getFileDataFromZip(const std::string& zipP
         return data;
     }
     data.resize(static_cast<size_t>(st.size));
-    zip_int64_t total = 0;
-    while (total < static_cast<zip_int64_t>(data.size())) {
-        zip_int64_t n = zip_fread(file, data.data() + total, data.size() - static_cast<size_t>(total));
+    const zip_int64_t size = static_cast<zip_int64_t>(data.size());
+    zip_int64_t total = 0, n = 0;
+    while (total < size) {
+        n = zip_fread(file, data.data() + total, data.size() - static_cast<size_t>(total));
         if (n <= 0) break;
         total += n;
     }
-    // One read past the end makes libzip verify the member's checksum.
-    unsigned char probe;
-    bool intact = total == static_cast<zip_int64_t>(data.size()) && zip_fread(file, &probe, 1) == 0;
-    if (!intact) {
-        ENGINE_LOG("FileUtils: cannot read %s in %s: %s", member.c_str(), path.c_str(), zip_file_strerror(file));
+    // One read past the end makes libzip verify the member's checksum. A damaged stream may also just
+    // end early or run long, which libzip does not count as an error: say what was found instead.
+    std::string problem;
+    if (n < 0) {
+        problem = zip_file_strerror(file);
+    } else if (total < size) {
+        problem = "its data ends after " + std::to_string(total) + " of " + std::to_string(size) + " bytes";
+    } else {
+        unsigned char probe;
+        zip_int64_t extra = zip_fread(file, &probe, 1);
+        if (extra < 0)
+            problem = zip_file_strerror(file);
+        else if (extra > 0)
+            problem = "its data runs past the " + std::to_string(size) + " bytes the archive gives";
+    }
+    if (!problem.empty()) {
+        ENGINE_LOG("FileUtils: %s in %s is damaged and was not read: %s", member.c_str(), path.c_str(),
+                   problem.c_str());
         data.clear();
     }
     zip_fclose(file);

@@ -33,6 +33,17 @@ public:
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
 
+    // A whole-file read that tells a missing file from one that is there but cannot be read.
+    enum class ReadStatus { Ok, Missing, NotAFile, Unreadable };
+    // `reason` (when given) receives the system's message for NotAFile and Unreadable.
+    ReadStatus readFile(const std::string& name, std::vector<unsigned char>& out, std::string* reason = nullptr) const;
+
+    // A file named by data (a database row, a layout, a plist, a font) is read only from below the
+    // resource root: `path` must be relative with no ".." that climbs out of it, or absolute inside
+    // the root, an absolute search path or, when `namedBy` is the absolute path of the file that
+    // names it, that file's own folder. False, with a log line naming `namedBy`, for any other.
+    bool isResourcePath(const std::string& path, const std::string& namedBy) const;
+
     // Writes go to a temporary file in the same folder, are flushed to disk and then renamed over
     // `fullPath`, so a crash never leaves a half-written file. False (and a log line) on failure, in
     // which case the old file is untouched.
@@ -42,6 +53,10 @@ public:
 
     // A file that does not exist is no error.
     bool removeFile(const std::string& fullPath) const;
+
+    // Removes the temporary files an interrupted write left in `dir` (ours only: "NAME.tmp-XXXXXX").
+    // Returns how many went; logs them. Run at start, before anything writes there.
+    int removeStaleTemporaries(const std::string& dir) const;
 
     // Per-user data folder, always ending with "/"; created when missing.
     std::string getWritablePath() const;

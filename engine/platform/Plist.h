@@ -28,7 +28,8 @@ public:
     std::string asString(const std::string& fallback = "") const;
     double asDouble(double fallback = 0) const;
     float asFloat(float fallback = 0) const { return static_cast<float>(asDouble(fallback)); }
-    int asInt(int fallback = 0) const { return static_cast<int>(asDouble(fallback)); }
+    // Truncated and clamped into int's range.
+    int asInt(int fallback = 0) const { return clampToInt(asDouble(fallback), fallback); }
     bool asBool(bool fallback = false) const;
     const std::vector<unsigned char>& asData() const { return _data; }
 

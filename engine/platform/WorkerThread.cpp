@@ -7,6 +7,7 @@
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "platform/BackgroundWork.h"
+#include "platform/SignalStack.h"
 
 namespace engine {
 
@@ -44,6 +45,8 @@ void WorkerThread::post(std::function<void()> work, std::function<void()> done)
 
 void WorkerThread::threadMain()
 {
+    // A crash on this thread (a stack overflow above all) must still reach the crash handler.
+    SignalStack signalStack;
     for (;;) {
         std::shared_ptr<Job> job;
         {

@@ -14,7 +14,8 @@ namespace engine {
 // One loader thread running posted work in order. Each job's completion runs on the main thread,
 // in posting order, in a frame later than the one it was posted in. The thread starts with the first
 // job and registers with BackgroundWork, so headless runs wait for it after every frame and it is
-// stopped at exit.
+// stopped at exit. The thread has an alternate signal stack, so a crash handler runs even after a
+// stack overflow there.
 class WorkerThread {
 public:
     // `name` keys the completion pump in the scheduler.

@@ -46,13 +46,15 @@ bool probeCustomBlend(SDL_Renderer* sdl)
 
 Renderer::Renderer(SDL_Renderer* sdl) : _sdl(sdl)
 {
-    _vertices.reserve(4096);
+    // Room for a busy frame from the start; it only grows.
+    _vertices.resize(8192);
     _indices.reserve(6144);
+    _batchIndices.reserve(6144);
     _commands.reserve(1024);
+    quadIndices(2048);
     _customBlend = probeCustomBlend(sdl);
     updateOutputSize();
 }
-
 
 Renderer::~Renderer()
 {
@@ -93,6 +95,7 @@ void Renderer::updateOutputSize()
         _passes.push_back(main);
     else
         _passes.front() = main;
+    passChanged();
 }
 
 void Renderer::beginFrame()
@@ -100,8 +103,9 @@ void Renderer::beginFrame()
     updateOutputSize();
     _passes.resize(1);
     _passes[0].clearColor = _clearColor;
+    passChanged();
     _commands.clear();
-    _vertices.clear();
+    _vertexCount = 0;
     _indices.clear();
     _seq = 0;
     _stats = Stats{};
@@ -110,45 +114,69 @@ void Renderer::beginFrame()
 void Renderer::endFrame()
 {
     execute(_passes[0]);
+    closeQuads();
     _commands.clear();
-    _vertices.clear();
+    _vertexCount = 0;
     _indices.clear();
     _lastStats = _stats;
 }
 
-SDL_Vertex* Renderer::addQuad(Texture2D* texture, BlendMode blend, float globalZ)
+void Renderer::openGeometry(Texture2D* texture, BlendMode blend, float globalZ, bool quads)
+{
+    _commands.push_back(Command{globalZ, _seq++, Kind::Geometry, blend, quads, texture,
+                                static_cast<uint32_t>(_vertexCount), 0, static_cast<uint32_t>(_indices.size()), 0,
+                                SDL_Rect{}});
+}
+
+void Renderer::openQuads(Texture2D* texture, BlendMode blend, float globalZ)
+{
+    if (!mergesWithLast(texture, blend, globalZ, true)) openGeometry(texture, blend, globalZ, true);
+    _quadOpen = true;
+    _quadTexture = texture;
+    _quadBlend = blend;
+    _quadZ = globalZ;
+}
+
+void Renderer::growVertices(std::size_t n)
+{
+    _vertices.resize(std::max(_vertices.size() * 2, _vertexCount + n));
+}
+
+const int* Renderer::quadIndices(std::size_t quads)
 {
     static const int kQuad[6] = {0, 1, 2, 2, 3, 0};
-    return addTriangles(texture, blend, globalZ, 4, kQuad, 6);
+    for (std::size_t q = _quadPattern.size() / 6; q < quads; ++q)
+        for (int k : kQuad) _quadPattern.push_back(static_cast<int>(q * 4) + k);
+    return _quadPattern.data();
 }
 
 SDL_Vertex* Renderer::addTriangles(Texture2D* texture, BlendMode blend, float globalZ, int vertexCount,
                                    const int* indices, int indexCount)
 {
-    auto base = static_cast<int>(_vertices.size());
-    auto firstIndex = static_cast<uint32_t>(_indices.size());
-    // Merge with the previous command when nothing separates them.
-    bool merged = false;
-    if (!_commands.empty() && _commands.size() > _passes.back().commandStart) {
-        Command& last = _commands.back();
-        if (last.kind == Kind::Geometry && last.texture == texture && last.blend == blend && last.globalZ == globalZ) {
-            last.indexCount += static_cast<uint32_t>(indexCount);
-            merged = true;
-        }
-    }
-    if (!merged)
-        _commands.push_back(Command{globalZ, _seq++, Kind::Geometry, blend, texture, firstIndex,
-                                    static_cast<uint32_t>(indexCount), SDL_Rect{}});
-    _vertices.resize(_vertices.size() + static_cast<std::size_t>(vertexCount));
+    closeQuads();
+    if (!mergesWithLast(texture, blend, globalZ, false)) openGeometry(texture, blend, globalZ, false);
+    Command& c = _commands.back();
+    // Indices count from the command's first vertex.
+    const int base = static_cast<int>(c.vertexCount);
     for (int i = 0; i < indexCount; ++i) _indices.push_back(base + indices[i]);
-    return &_vertices[static_cast<std::size_t>(base)];
+    c.vertexCount += static_cast<uint32_t>(vertexCount);
+    c.indexCount += static_cast<uint32_t>(indexCount);
+    return takeVertices(static_cast<std::size_t>(vertexCount));
 }
 
-void Renderer::writeQuad(SDL_Vertex* v, const Vec2* p, const Vec2* uv, SDL_Color color)
+void Renderer::appendIndices(const Command& c, uint32_t base)
 {
-    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, color, SDL_FPoint{uv[i].x, uv[i].y}};
-    bool exactRect = (p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x);
-    if (!exactRect) return;
+    const int offset = static_cast<int>(c.firstVertex - base);
+    if (c.quads) {
+        const int* pattern = quadIndices(c.vertexCount / 4);
+        for (uint32_t i = 0; i < c.vertexCount / 4 * 6; ++i) _batchIndices.push_back(offset + pattern[i]);
+    } else {
+        for (uint32_t i = 0; i < c.indexCount; ++i) _batchIndices.push_back(offset + _indices[c.firstIndex + i]);
+    }
+}
+
+void Renderer::nudgeExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv)
+{
     bool xyVertical = std::fabs(p[1].x - p[0].x) < std::fabs(p[1].y - p[0].y);
     bool uvVertical = std::fabs(uv[1].x - uv[0].x) < std::fabs(uv[1].y - uv[0].y);
     if (xyVertical != uvVertical) v[2].position.x += 0.01f;
@@ -158,22 +186,25 @@ void Renderer::pushClip(const Rect& r, float globalZ)
 {
     SDL_Rect rect{static_cast<int>(std::floor(r.getMinX())), static_cast<int>(std::floor(r.getMinY())),
                   static_cast<int>(std::ceil(r.size.width)), static_cast<int>(std::ceil(r.size.height))};
-    _commands.push_back(Command{globalZ, _seq++, Kind::PushClip, BlendMode::Normal, nullptr, 0, 0, rect});
+    closeQuads();
+    _commands.push_back(Command{globalZ, _seq++, Kind::PushClip, BlendMode::Normal, false, nullptr, 0, 0, 0, 0, rect});
 }
 
 void Renderer::popClip(float globalZ)
 {
-    _commands.push_back(Command{globalZ, _seq++, Kind::PopClip, BlendMode::Normal, nullptr, 0, 0, SDL_Rect{}});
+    closeQuads();
+    _commands.push_back(Command{globalZ, _seq++, Kind::PopClip, BlendMode::Normal, false, nullptr, 0, 0, 0, 0, SDL_Rect{}});
 }
 
 void Renderer::beginTarget(Texture2D* target, const Color4B* clear)
 {
     Size size = target ? target->getContentSize() : _outputSize;
-    Pass pass{_commands.size(), _vertices.size(), _indices.size(), target,
+    Pass pass{_commands.size(), _vertexCount, _indices.size(), target,
               AffineTransform{1, 0, 0, -1, 0, size.height}, size, clear != nullptr, clear ? *clear : Color4B{}};
     // A target the size of the design area is drawn in design points.
     if (target) pass.view = viewFor(_design, size);
     _passes.push_back(pass);
+    passChanged();
 }
 
 void Renderer::beginTarget(Texture2D* target, const Color4B* clear, const AffineTransform& view)
@@ -190,9 +221,10 @@ void Renderer::endTarget()
     }
     Pass pass = _passes.back();
     _passes.pop_back();
+    passChanged();
     execute(pass);
     _commands.resize(pass.commandStart);
-    _vertices.resize(pass.vertexStart);
+    _vertexCount = pass.vertexStart;
     _indices.resize(pass.indexStart);
 }
 
@@ -255,7 +287,8 @@ void Renderer::cutLargeTriangles(const SDL_Vertex* v, const int* indices, int co
     for (int i = 0; i + 2 < count; i += 3) cut(v[indices[i]], v[indices[i + 1]], v[indices[i + 2]], out, 8);
 }
 
-void Renderer::drawBatch(Texture2D* texture, BlendMode blend, const int* indices, int count)
+void Renderer::drawBatch(Texture2D* texture, BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
+                         const int* indices, int count)
 {
     if (!_sdl || count <= 0) return;
     SDL_Texture* tex = texture ? texture->getSDLTexture() : nullptr;
@@ -268,11 +301,11 @@ void Renderer::drawBatch(Texture2D* texture, BlendMode blend, const int* indices
     } else {
         SDL_SetRenderDrawBlendMode(_sdl, sdlBlend(blend));
     }
-    if (hasLargeTriangle(_vertices.data(), indices, count)) {
-        cutLargeTriangles(_vertices.data(), indices, count, _cutVertices);
+    if (hasLargeTriangle(vertices, indices, count)) {
+        cutLargeTriangles(vertices, indices, count, _cutVertices);
         SDL_RenderGeometry(_sdl, tex, _cutVertices.data(), static_cast<int>(_cutVertices.size()), nullptr, 0);
     } else {
-        SDL_RenderGeometry(_sdl, tex, _vertices.data(), static_cast<int>(_vertices.size()), indices, count);
+        SDL_RenderGeometry(_sdl, tex, vertices, vertexCount, indices, count);
     }
     ++_stats.drawCalls;
     _stats.vertices += count;
@@ -328,23 +361,36 @@ void Renderer::execute(const Pass& pass)
 
     _clipStack.clear();
     applyClip();
-    // Consecutive geometry with the same texture and blend becomes one call.
+    // Consecutive geometry with the same texture and blend becomes one call. Quads that follow each
+    // other in the vertices are drawn with the shared pattern; anything else gathers its indices.
     Texture2D* batchTexture = nullptr;
     BlendMode batchBlend = BlendMode::Normal;
-    _sortedIndices.clear();
-    std::size_t batchFirst = 0, batchCount = 0;  // contiguous range in _indices when unsorted
+    std::size_t batchFrom = 0, batchTo = 0;  // the batch's commands in _order
     bool open = false;
     auto flush = [&]() {
         if (!open) return;
-        if (needsSort)
-            drawBatch(batchTexture, batchBlend, _sortedIndices.data(), static_cast<int>(_sortedIndices.size()));
-        else
-            drawBatch(batchTexture, batchBlend, _indices.data() + batchFirst, static_cast<int>(batchCount));
-        _sortedIndices.clear();
         open = false;
+        const Command& first = _commands[_order[batchFrom]];
+        bool pattern = true;
+        uint32_t next = first.firstVertex;
+        for (std::size_t k = batchFrom; k < batchTo && pattern; ++k) {
+            const Command& c = _commands[_order[k]];
+            pattern = c.quads && c.firstVertex == next;
+            next = c.firstVertex + c.vertexCount;
+        }
+        if (pattern) {
+            const uint32_t count = next - first.firstVertex;
+            drawBatch(batchTexture, batchBlend, _vertices.data() + first.firstVertex, static_cast<int>(count),
+                      quadIndices(count / 4), static_cast<int>(count / 4 * 6));
+            return;
+        }
+        _batchIndices.clear();
+        for (std::size_t k = batchFrom; k < batchTo; ++k) appendIndices(_commands[_order[k]], 0);
+        drawBatch(batchTexture, batchBlend, _vertices.data(), static_cast<int>(_vertexCount), _batchIndices.data(),
+                  static_cast<int>(_batchIndices.size()));
     };
-    for (uint32_t idx : _order) {
-        const Command& c = _commands[idx];
+    for (std::size_t k = 0; k < _order.size(); ++k) {
+        const Command& c = _commands[_order[k]];
         if (c.kind == Kind::PushClip || c.kind == Kind::PopClip) {
             flush();
             if (c.kind == Kind::PushClip) {
@@ -361,20 +407,15 @@ void Renderer::execute(const Pass& pass)
             applyClip();
             continue;
         }
-        bool contiguous = !needsSort && open && batchFirst + batchCount == c.firstIndex;
-        if (open && (c.texture != batchTexture || c.blend != batchBlend || (!needsSort && !contiguous))) flush();
+        if (c.vertexCount == 0) continue;
+        if (open && (c.texture != batchTexture || c.blend != batchBlend)) flush();
         if (!open) {
             open = true;
             batchTexture = c.texture;
             batchBlend = c.blend;
-            batchFirst = c.firstIndex;
-            batchCount = 0;
+            batchFrom = k;
         }
-        if (needsSort)
-            _sortedIndices.insert(_sortedIndices.end(), _indices.begin() + c.firstIndex,
-                                  _indices.begin() + c.firstIndex + c.indexCount);
-        else
-            batchCount += c.indexCount;
+        batchTo = k + 1;
     }
     flush();
     if (!_clipStack.empty()) {

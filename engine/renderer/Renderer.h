@@ -49,26 +49,41 @@ public:
     void beginFrame();
     void endFrame();
 
-    // Room for one quad (four vertices, two triangles: 0-1-2, 2-3-0). Null when culled is asked for
-    // and the quad lies outside the target.
-    SDL_Vertex* addQuad(Texture2D* texture, BlendMode blend, float globalZ);
-    // Room for a triangle list with its own indices (relative to the returned vertices).
+    // Room for one quad (four vertices, two triangles: 0-1-2, 2-3-0). The caller writes all four
+    // vertices: the room is not cleared first. Quads share one index pattern, so they cost no indices.
+    SDL_Vertex* addQuad(Texture2D* texture, BlendMode blend, float globalZ)
+    {
+        if (!_quadOpen || texture != _quadTexture || blend != _quadBlend || globalZ != _quadZ) openQuads(texture, blend, globalZ);
+        _commands.back().vertexCount += 4;
+        return takeVertices(4);
+    }
+    // Room for a triangle list with its own indices (relative to the returned vertices), written as
+    // for addQuad.
     SDL_Vertex* addTriangles(Texture2D* texture, BlendMode blend, float globalZ, int vertexCount, const int* indices,
                              int indexCount);
     // Fills a quad's vertices. SDL's software renderer blits exact axis-aligned rectangles as a copy
     // and then ignores a quarter-turned texture mapping; such quads are nudged off the exact rectangle.
-    static void writeQuad(SDL_Vertex* v, const Vec2* positions, const Vec2* uvs, SDL_Color color);
+    // Inline: every drawn quad comes through here.
+    static void writeQuad(SDL_Vertex* v, const Vec2* p, const Vec2* uv, SDL_Color color)
+    {
+        for (int i = 0; i < 4; ++i) {
+            v[i].position = SDL_FPoint{p[i].x, p[i].y};
+            v[i].color = color;
+            v[i].tex_coord = SDL_FPoint{uv[i].x, uv[i].y};
+        }
+        if ((p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x)) nudgeExactRect(v, p, uv);
+    }
     // Whether pixel-space points all lie outside the current target, beyond one of its edges. Inline:
     // every drawn quad asks, and with the count known at the call the loop unrolls.
     bool isOutside(const Vec2* points, int count) const
     {
-        const Size& s = _passes.back().size;
+        const float w = _target.width, h = _target.height;
         bool left = true, right = true, below = true, above = true;
         for (int i = 0; i < count; ++i) {
             left &= points[i].x < 0;
-            right &= points[i].x > s.width;
+            right &= points[i].x > w;
             above &= points[i].y < 0;
-            below &= points[i].y > s.height;
+            below &= points[i].y > h;
         }
         return left || right || above || below;
     }
@@ -95,12 +110,17 @@ public:
 
 private:
     enum class Kind : uint8_t { Geometry, PushClip, PopClip };
+    // Geometry: the vertices [firstVertex, firstVertex + vertexCount), either quads (indexed by the
+    // shared pattern) or triangles indexed by [firstIndex, firstIndex + indexCount) of _indices, whose
+    // entries count from the first vertex.
     struct Command {
         float globalZ;
         uint32_t seq;
         Kind kind;
         BlendMode blend;
+        bool quads;
         Texture2D* texture;
+        uint32_t firstVertex, vertexCount;
         uint32_t firstIndex, indexCount;
         SDL_Rect clip;
     };
@@ -115,8 +135,41 @@ private:
 
     void execute(const Pass& pass);
     void clearOutput(const Pass& pass);
-    void drawBatch(Texture2D* texture, BlendMode blend, const int* indices, int count);
+    void drawBatch(Texture2D* texture, BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
+                   const int* indices, int count);
     void applyClip();
+    // Whether geometry of this kind joins the last command of the pass.
+    bool mergesWithLast(Texture2D* texture, BlendMode blend, float globalZ, bool quads) const
+    {
+        if (_commands.size() <= _passes.back().commandStart) return false;
+        const Command& last = _commands.back();
+        return last.kind == Kind::Geometry && last.quads == quads && last.texture == texture && last.blend == blend &&
+               last.globalZ == globalZ;
+    }
+    void openGeometry(Texture2D* texture, BlendMode blend, float globalZ, bool quads);
+    // Quads go on joining the last command while it is theirs: addQuad checks these, not the command.
+    void openQuads(Texture2D* texture, BlendMode blend, float globalZ);
+    void closeQuads() { _quadOpen = false; }
+    // The current pass changed.
+    void passChanged()
+    {
+        _target = _passes.back().size;
+        closeQuads();
+    }
+    // Vertex storage grows and is never cleared: a frame writes over the last one's vertices.
+    SDL_Vertex* takeVertices(std::size_t n)
+    {
+        if (_vertexCount + n > _vertices.size()) growVertices(n);
+        SDL_Vertex* v = _vertices.data() + _vertexCount;
+        _vertexCount += n;
+        return v;
+    }
+    void growVertices(std::size_t n);
+    static void nudgeExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv);
+    // Indices of `quads` quads in a row, from vertex 0.
+    const int* quadIndices(std::size_t quads);
+    // Appends the command's indices, counted from vertex `base` of what is drawn, to _batchIndices.
+    void appendIndices(const Command& c, uint32_t base);
 
     SDL_Renderer* _sdl;
     Size _design{480, 800};
@@ -130,14 +183,21 @@ private:
     // Large triangles are cut before the software rasteriser sees them (see Renderer.cpp).
     static bool hasLargeTriangle(const SDL_Vertex* v, const int* indices, int count);
     static void cutLargeTriangles(const SDL_Vertex* v, const int* indices, int count, std::vector<SDL_Vertex>& out);
-    std::vector<SDL_Vertex> _vertices;
+    std::vector<SDL_Vertex> _vertices;  // its size is the capacity; _vertexCount are in use
+    std::size_t _vertexCount = 0;
     std::vector<int> _indices;
-    std::vector<int> _sortedIndices;
+    std::vector<int> _quadPattern;  // 0 1 2 2 3 0, 4 5 6 6 7 4, ...
+    std::vector<int> _batchIndices;
     std::vector<SDL_Vertex> _cutVertices;  // large triangles cut smaller for the software rasteriser
     std::vector<uint32_t> _order;
     std::vector<SDL_Rect> _clipStack;
     std::unordered_set<Texture2D*> _textures;
     uint32_t _seq = 0;
+    Size _target;  // the current pass's size
+    bool _quadOpen = false;
+    Texture2D* _quadTexture = nullptr;
+    BlendMode _quadBlend = BlendMode::Normal;
+    float _quadZ = 0;
     bool _customBlend = false;
     Stats _stats, _lastStats;
 };

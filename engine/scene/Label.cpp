@@ -1,13 +1,19 @@
 #include "scene/Label.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "base/Log.h"
 #include "base/Macros.h"
+#include "core/Director.h"
 #include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
 #include "scene/TextureCache.h"
 
 namespace engine {
@@ -21,13 +27,16 @@ std::unordered_map<std::string, RefPtr<BMFontConfiguration>>& fontCache()
     return cache;
 }
 
+// Fields are separated by spaces or tabs (tools differ).
+const char kSeparators[] = " \t";
+
 // Reads key=value pairs of one .fnt line; values may be quoted.
 std::map<std::string, std::string> fields(const std::string& line)
 {
     std::map<std::string, std::string> out;
-    std::size_t i = line.find(' ');
+    std::size_t i = line.find_first_of(kSeparators);
     while (i != std::string::npos && i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
         std::size_t eq = line.find('=', i);
         if (eq == std::string::npos) break;
         std::string key = line.substr(i, eq - i);
@@ -39,7 +48,7 @@ std::map<std::string, std::string> fields(const std::string& line)
             value = line.substr(v + 1, close - v - 1);
             i = close + 1;
         } else {
-            std::size_t end = line.find(' ', v);
+            std::size_t end = line.find_first_of(kSeparators, v);
             value = line.substr(v, end == std::string::npos ? std::string::npos : end - v);
             i = end;
         }
@@ -48,11 +57,55 @@ std::map<std::string, std::string> fields(const std::string& line)
     return out;
 }
 
-int num(const std::map<std::string, std::string>& f, const char* key)
+// A decimal field clamped into [-limit, limit]; absent or not a number reads as 0.
+int num(const std::map<std::string, std::string>& f, const char* key, long limit = INT_MAX)
 {
     auto it = f.find(key);
-    return it == f.end() ? 0 : std::atoi(it->second.c_str());
+    if (it == f.end()) return 0;
+    return static_cast<int>(std::clamp(std::strtol(it->second.c_str(), nullptr, 10), -limit, limit));
 }
+
+// A page whose picture has no alpha channel while the font keeps its glyphs in alpha (an 8-bit page
+// from BMFont, say) holds the glyphs in its one channel: it becomes the alpha, and each colour channel
+// is what the font says it is (4: one, 3: zero, else the glyph). Null when the page is not such a one.
+Texture2D* loadOneChannelPage(const std::string& page, const int channels[4])
+{
+    if (channels[0] != 0) return nullptr;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(page);
+    const std::string key = (full.empty() ? page : full) + "#glyphs-in-alpha";
+    if (Texture2D* done = TextureCache::getInstance()->getTextureForKey(key)) return done;
+    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(page);
+    if (bytes.empty()) return nullptr;
+    SDL_Surface* image = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!image) return nullptr;
+    bool hasAlpha = image->format->Amask != 0 || SDL_ISPIXELFORMAT_ALPHA(image->format->format) ||
+                    (image->format->palette && SDL_HasColorKey(image));
+    SDL_Surface* rgba = hasAlpha ? nullptr : SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(image);
+    if (!rgba) return nullptr;
+    auto level = [&](int channel, Uint8 glyph) -> Uint8 { return channel == 4 ? 255 : channel == 3 ? 0 : glyph; };
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        Uint8* row = static_cast<Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            Uint8* px = row + 4 * x;  // R G B A in memory
+            Uint8 glyph = px[0];
+            px[0] = level(channels[1], glyph);
+            px[1] = level(channels[2], glyph);
+            px[2] = level(channels[3], glyph);
+            px[3] = glyph;
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    Texture2D* texture = Texture2D::createWithSurface(Director::getInstance()->getRenderer(), rgba, key);
+    SDL_FreeSurface(rgba);
+    if (texture) TextureCache::getInstance()->addTexture(key, texture);
+    return texture;
+}
+
+// Sizes, offsets, advances and kernings are pixels. No real font comes near this, and keeping them
+// below it keeps every sum of them (and a line height times the line count) far inside int's range.
+constexpr long kMaxMetric = 1 << 16;
 }  // namespace
 
 BMFontConfiguration* BMFontConfiguration::getOrLoad(const std::string& fntFile)
@@ -75,7 +128,12 @@ BMFontConfiguration* BMFontConfiguration::getOrLoad(const std::string& fntFile)
         return nullptr;
     }
     for (const std::string& page : config->pageFiles) {
-        Texture2D* tex = TextureCache::getInstance()->addImage(page);
+        if (!FileUtils::getInstance()->isResourcePath(page, fntFile)) {
+            delete config;
+            return nullptr;
+        }
+        Texture2D* tex = loadOneChannelPage(page, config->channels);
+        if (!tex) tex = TextureCache::getInstance()->addImage(page);
         if (!tex) {
             ENGINE_LOG("Label: font %s names the page %s, which cannot be loaded", fntFile.c_str(), page.c_str());
             delete config;
@@ -83,6 +141,7 @@ BMFontConfiguration* BMFontConfiguration::getOrLoad(const std::string& fntFile)
         }
         config->pages.pushBack(tex);
     }
+    config->file = fntFile;
     config->autorelease();
     cache[fntFile] = config;
     return config;
@@ -99,11 +158,14 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& dir,
     while (std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string tag = line.substr(0, line.find(' '));
+        std::string tag = line.substr(0, line.find_first_of(kSeparators));
         auto f = fields(line);
         if (tag == "common") {
-            lineHeight = num(f, "lineHeight");
-            base = num(f, "base");
+            lineHeight = num(f, "lineHeight", kMaxMetric);
+            base = num(f, "base", kMaxMetric);
+            const char* const names[4] = {"alphaChnl", "redChnl", "greenChnl", "blueChnl"};
+            for (int c = 0; c < 4; ++c)
+                channels[c] = f.count(names[c]) ? static_cast<int>(std::clamp(num(f, names[c]), 0, 4)) : -1;
             sawCommon = true;
         } else if (tag == "page") {
             int id = num(f, "id");
@@ -115,13 +177,13 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& dir,
             pageFiles[static_cast<std::size_t>(id)] = dir + f["file"];
         } else if (tag == "char") {
             Glyph g;
-            g.x = num(f, "x");
-            g.y = num(f, "y");
-            g.width = num(f, "width");
-            g.height = num(f, "height");
-            g.xoffset = num(f, "xoffset");
-            g.yoffset = num(f, "yoffset");
-            g.xadvance = num(f, "xadvance");
+            g.x = num(f, "x", kMaxMetric);
+            g.y = num(f, "y", kMaxMetric);
+            g.width = num(f, "width", kMaxMetric);
+            g.height = num(f, "height", kMaxMetric);
+            g.xoffset = num(f, "xoffset", kMaxMetric);
+            g.yoffset = num(f, "yoffset", kMaxMetric);
+            g.xadvance = num(f, "xadvance", kMaxMetric);
             g.page = num(f, "page");
             if (g.width < 0 || g.height < 0 || g.page < 0) {
                 error = "line " + std::to_string(lineNo) + ": bad glyph";
@@ -130,7 +192,7 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& dir,
             glyphs[static_cast<uint32_t>(num(f, "id"))] = g;
         } else if (tag == "kerning") {
             kernings[{static_cast<uint32_t>(num(f, "first")), static_cast<uint32_t>(num(f, "second"))}] =
-                num(f, "amount");
+                num(f, "amount", kMaxMetric);
         }
     }
     if (!sawCommon || lineHeight <= 0) {
@@ -314,7 +376,7 @@ void Label::layout()
         maxWidth = std::max(maxWidth, w);
     }
     _lines = static_cast<int>(lines.size());
-    float height = static_cast<float>(font.lineHeight * _lines);
+    float height = static_cast<float>(font.lineHeight) * static_cast<float>(_lines);
     setContentSize(Size(maxWidth, height));
 
     for (std::size_t li = 0; li < lines.size(); ++li) {
@@ -326,6 +388,9 @@ void Label::layout()
         for (uint32_t cp : lines[li]) {
             auto it = font.glyphs.find(cp);
             if (it == font.glyphs.end()) {
+                if (_font->missingReported.insert(cp).second)
+                    ENGINE_LOG("Label: font %s has no glyph for U+%04X; it is left out", font.file.c_str(),
+                               static_cast<unsigned>(cp));
                 prev = cp;
                 continue;
             }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,10 +29,16 @@ public:
 
     int lineHeight = 0;
     int base = 0;
+    // The common line's channel fields (alphaChnl, redChnl, greenChnl, blueChnl): 0 glyph, 1 outline,
+    // 2 both, 3 zero, 4 one; -1 when absent.
+    int channels[4] = {-1, -1, -1, -1};  // alpha, red, green, blue
     std::vector<std::string> pageFiles;
     Vector<Texture2D*> pages;
     std::unordered_map<uint32_t, Glyph> glyphs;
     std::map<std::pair<uint32_t, uint32_t>, int> kernings;
+    // The font's file, and the characters a label asked for that it lacks (each logged once).
+    std::string file;
+    std::set<uint32_t> missingReported;
 
 private:
     BMFontConfiguration() = default;

@@ -18,6 +18,9 @@ namespace {
 uint32_t g_globalOrderOfArrival = 1;
 }
 
+uint64_t Node::_treeGeneration = 1;
+uint64_t Node::_transformEpoch = 1;
+
 Node* Node::create() { return initAndAutorelease(new Node); }
 
 Node::Node() = default;
@@ -170,6 +173,7 @@ void Node::insertChild(Node* child, int z)
 {
     _reorderChildDirty = true;
     _children.pushBack(child);
+    treeChanged();
     child->_localZOrder = z;
     child->_orderOfArrival = g_globalOrderOfArrival++;
     child->_parent = this;
@@ -241,6 +245,7 @@ void Node::detachChild(Node* child, std::ptrdiff_t index, bool cleanup)
     if (cleanup) child->cleanup();
     child->_parent = nullptr;
     _children.erase(static_cast<std::size_t>(index));
+    treeChanged();
     child->release();
 }
 

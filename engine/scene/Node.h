@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/Ref.h"
 #include "base/Types.h"
@@ -65,7 +66,12 @@ public:
 
     // Visibility, opacity and colour. Opacity and colour cascade: what a node shows is its own value
     // times what its parent shows.
-    virtual void setVisible(bool v) { _visible = v; }
+    virtual void setVisible(bool v)
+    {
+        // A node shown again may carry a mark the transform pass left while it was hidden.
+        if (v && !_visible) ++_transformEpoch;
+        _visible = v;
+    }
     bool isVisible() const { return _visible; }
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return _realOpacity; }
@@ -173,11 +179,17 @@ public:
     // The content rectangle transformed into the parent's space.
     virtual Rect getBoundingBox() const;
 
-    // Rendering. visit walks the tree in draw order; draw emits this node's own geometry.
+    // Rendering. visit walks the tree in draw order; draw emits this node's own geometry. A visit brings
+    // the model-view of a node that moved, or whose parent's did, up to date; the director's frame has
+    // the transform pass (TransformPass) do that for the whole scene first, so its visit only reads them.
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags);
     virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {}
-    // The transform from this node's space to the render target, valid during and after a visit.
+    // The transform from this node's space to the render target, valid during and after a visit or a
+    // transform pass.
     const AffineTransform& getModelViewTransform() const { return _modelView; }
+    // Nodes this node draws with its own model-view that are not its children (a widget's parts, say),
+    // so that the transform pass computes theirs too.
+    virtual void collectOwnedNodes(std::vector<Node*>& out) const {}
 
     // Order of arrival among siblings; used for stable z sorting and scene-graph touch priority.
     uint32_t getOrderOfArrival() const { return _orderOfArrival; }
@@ -190,6 +202,9 @@ public:
     ~Node() override;
 
 protected:
+    friend class TransformPass;
+    // Any tree gained or lost a node (or an owned one): transform passes rebuild their order.
+    static void treeChanged() { ++_treeGeneration; }
 
     void insertChild(Node* child, int z);
     void detachChild(Node* child, std::ptrdiff_t index, bool cleanup);
@@ -205,12 +220,17 @@ protected:
     }
     // Children below z 0, then this node, then the rest; the model-view must be current.
     void drawSelfAndChildren(Renderer* renderer, uint32_t flags);
-    void setTransformDirty() { _transformDirty = true; _modelViewDirty = true; }
+    void setTransformDirty()
+    {
+        _transformDirty = true;
+        _modelViewDirty = true;
+        ++_transformEpoch;
+    }
     virtual void onContentChanged() {}
 
-    // Hot fields first: stepping actions and visiting touch these every frame, so they are kept
-    // together in the first 128 bytes (the flags fill the padding after the reference count). The
-    // rest is read when something changes.
+    // Hot fields first: stepping actions and the transform pass touch these every frame, so they are
+    // kept together in the first 80 bytes, two cache lines wherever the node lies (the flags fill the
+    // padding after the reference count). The rest is read when something changes.
     mutable bool _transformDirty = true;
     bool _modelViewDirty = true;
     bool _visible = true;
@@ -222,9 +242,9 @@ protected:
     bool _ignoreAnchorPointForPosition = false;
     bool _reorderChildDirty = false;
     float _globalZOrder = 0;
+    AffineTransform _modelView;
     Vector<Node*> _children;
     mutable AffineTransform _transform;
-    AffineTransform _modelView;
 
     Node* _parent = nullptr;
     Vec2 _anchorPoint;
@@ -241,8 +261,12 @@ protected:
     Color3B _realColor, _displayedColor;
 
 private:
+    static uint64_t _treeGeneration;
+    // Counts the changes that may need a model-view recomputed: a pass with nothing new to see skips its loop.
+    static uint64_t _transformEpoch;
     // translate(position) * rotate * scale * translate(-anchor). Most nodes are only moved, and then
     // the product is a translation shifted back by the anchor: that case is inline.
+    bool isOnlyMoved() const { return _rotation == 0 && _scaleX == 1 && _scaleY == 1 && !_ignoreAnchorPointForPosition; }
     void computeNodeToParentTransform() const
     {
         float x = _position.x, y = _position.y;

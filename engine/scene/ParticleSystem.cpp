@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,22 +23,33 @@ namespace engine {
 namespace {
 uint32_t g_seedCounter = 0x9e3779b9u;
 
-// Emitter files parsed once, by name under the resource root and search paths they were found with:
-// every explosion and every bullet hit makes emitters from the same few files, and reading and
-// parsing one each time cost a file read and hundreds of allocations a hit. Main thread only, as
-// emitters are made there. A file that fails to load is not kept, so it is tried again next time.
-const PlistValue* emitterDefinition(const std::string& file)
+// Emitter files parsed once: every explosion and every bullet hit makes emitters from the same few
+// files, and reading and parsing one each time cost a file read and hundreds of allocations a hit.
+// Kept by the file's full path, and read again when its size or time of change differ (a file
+// rewritten while the program runs). A file that fails to load is not kept, nor one the loader finds
+// where no file of that path lies (inside an archive): that one is read into `scratch`. Null when it
+// cannot be read. Main thread only, as emitters are made there.
+const PlistValue* emitterDefinition(const std::string& file, PlistValue& scratch)
 {
-    static std::unordered_map<std::string, std::unique_ptr<PlistValue>> parsed;
-    FileUtils* files = FileUtils::getInstance();
-    std::string path = files->getResourceRoot();
-    for (const std::string& p : files->getSearchPaths()) path += '\n' + p;
-    path += '\n' + file;
-    auto it = parsed.find(path);
-    if (it != parsed.end()) return it->second.get();
-    auto dict = std::make_unique<PlistValue>();
-    if (!Plist::load(file, *dict)) return nullptr;
-    return parsed.emplace(path, std::move(dict)).first->second.get();
+    struct Parsed {
+        std::uintmax_t size;
+        std::filesystem::file_time_type changed;
+        PlistValue dict;
+    };
+    static std::unordered_map<std::string, std::unique_ptr<Parsed>> parsed;
+    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    std::error_code e1, e2;
+    std::uintmax_t size = std::filesystem::file_size(path, e1);
+    std::filesystem::file_time_type changed = std::filesystem::last_write_time(path, e2);
+    bool known = !path.empty() && !e1 && !e2;
+    auto it = known ? parsed.find(path) : parsed.end();
+    if (it != parsed.end() && it->second->size == size && it->second->changed == changed) return &it->second->dict;
+    if (!known) return Plist::load(file, scratch) ? &scratch : nullptr;
+    auto entry = std::make_unique<Parsed>(Parsed{size, changed, PlistValue()});
+    if (!Plist::load(file, entry->dict)) return nullptr;
+    auto& slot = parsed[path];
+    slot = std::move(entry);
+    return &slot->dict;
 }
 
 std::vector<unsigned char> gunzip(const std::vector<unsigned char>& in)
@@ -80,7 +93,8 @@ bool ParticleSystem::init(const std::string& plistFile)
 {
     _rng.seed(g_seedCounter += 0x6d2b79f5u);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    const PlistValue* dict = emitterDefinition(plistFile);
+    PlistValue scratch;
+    const PlistValue* dict = emitterDefinition(plistFile, scratch);
     if (!dict) {
         ENGINE_LOG("ParticleSystem: %s not loaded; the emitter stays idle", plistFile.c_str());
         return true;
@@ -145,8 +159,10 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
         FileUtils* fu = FileUtils::getInstance();
         std::string candidate = dir + textureName;
         _texture = TextureCache::getInstance()->getTextureForKey(candidate);
-        if (!_texture && fu->isFileExist(candidate)) _texture = TextureCache::getInstance()->addImage(candidate);
-        if (!_texture && fu->isFileExist(textureName)) _texture = TextureCache::getInstance()->addImage(textureName);
+        if (!_texture && fu->isResourcePath(candidate, source) && fu->isFileExist(candidate))
+            _texture = TextureCache::getInstance()->addImage(candidate);
+        if (!_texture && fu->isResourcePath(textureName, source) && fu->isFileExist(textureName))
+            _texture = TextureCache::getInstance()->addImage(textureName);
     }
     if (!_texture && !d["textureImageData"].isNull()) {
         std::string key = source + "#texture";

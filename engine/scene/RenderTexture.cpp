@@ -92,6 +92,11 @@ bool RenderTexture::saveToFile(const std::string& path) const
     return ok;
 }
 
+void RenderTexture::collectOwnedNodes(std::vector<Node*>& out) const
+{
+    if (_sprite) out.push_back(_sprite.get());
+}
+
 void RenderTexture::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
     if (!_visible) return;

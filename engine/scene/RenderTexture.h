@@ -25,6 +25,7 @@ public:
     bool saveToFile(const std::string& path) const;
 
     void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) override;
+    void collectOwnedNodes(std::vector<Node*>& out) const override;
 
 protected:
     RenderTexture() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Node.h"
+#include "scene/TransformPass.h"
 
 namespace engine {
 
@@ -11,9 +12,15 @@ public:
     bool init() override;
     // Transitions manage the enter and exit calls of the scenes they join.
     virtual bool isTransition() const { return false; }
+    // Brings the model-view of every node of the scene drawn under `view` up to date, in one pass and
+    // only where something moved (all of them with `all`).
+    void updateTransforms(const AffineTransform& view, bool all = false) { _transformPass.run(this, view, all); }
 
 protected:
     Scene() = default;
+
+private:
+    TransformPass _transformPass;
 };
 
 // A full-screen container node, the usual parent of a screen's content.

@@ -194,10 +194,11 @@ void Sprite::updateQuad()
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& t, uint32_t flags)
 {
-    if (!_texture || !renderer || _displayedOpacity == 0) return;
+    if (!renderer) return;
+    // Culling first: most of what a busy scene skips lies off screen.
     Vec2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = t.apply(_positions[i]);
-    if (renderer->isOutside(p, 4)) return;
+    if (renderer->isOutside(p, 4) || !_texture || _displayedOpacity == 0) return;
     SDL_Vertex* v = renderer->addQuad(_texture.get(), _blend, _globalZOrder);
     Renderer::writeQuad(v, p, _uvs, SDL_Color{_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity});
 }

@@ -56,14 +56,16 @@ protected:
     Sprite() = default;
     void updateQuad();
 
+    // What drawing reads first, next to the node's displayed colour: a culled sprite reads only the
+    // corners.
+    Vec2 _positions[4];
+    Vec2 _uvs[4];
     RefPtr<Texture2D> _texture;
+    BlendMode _blend = BlendMode::Normal;
     RefPtr<SpriteFrame> _frame;
     Rect _rect;
     bool _rectRotated = false;
     Vec2 _unflippedOffset;
-    BlendMode _blend = BlendMode::Normal;
-    Vec2 _positions[4];
-    Vec2 _uvs[4];
 };
 
 }  // namespace engine

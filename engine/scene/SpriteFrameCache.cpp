@@ -1,6 +1,7 @@
 #include "scene/SpriteFrameCache.h"
 
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "platform/Plist.h"
 #include "scene/TextureCache.h"
 
@@ -30,6 +31,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
     PlistValue root;
     if (!Plist::load(plist, root)) return false;
     std::string textureFile = textureFileFor(plist, root);
+    if (!FileUtils::getInstance()->isResourcePath(textureFile, plist)) return false;
     Texture2D* texture = TextureCache::getInstance()->addImage(textureFile);
     if (!texture) {
         ENGINE_LOG("SpriteFrameCache: %s names the texture %s, which cannot be loaded", plist.c_str(),

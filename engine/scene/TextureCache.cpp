@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstring>
 
 #include "base/Log.h"
 #include "core/Director.h"
@@ -18,9 +21,78 @@ TextureCache* TextureCache::getInstance()
     return cache;
 }
 
+namespace {
+
+struct PngBytes {
+    const unsigned char* data;
+    std::size_t size, at;
+};
+
+void readPng(png_structp png, png_bytep out, png_size_t n)
+{
+    auto* in = static_cast<PngBytes*>(png_get_io_ptr(png));
+    if (n > in->size - in->at) png_error(png, "truncated");
+    std::memcpy(out, in->data + in->at, n);
+    in->at += n;
+}
+
+// A PNG decoded by libpng straight into an ARGB8888 surface: palette, grey, 16-bit and transparency
+// chunks come out as SDL_image and a conversion to ARGB8888 would give them, without the second copy
+// (and a grey picture with a transparent grey comes out right, which that path did not).
+// Null when libpng refuses the bytes (the caller then tries SDL_image).
+SDL_Surface* decodePng(const std::vector<unsigned char>& bytes)
+{
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return nullptr;
+    // Quiet: a failure falls back to SDL_image, and the caller logs the file that neither could read.
+    png_structp png = png_create_read_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+        [](png_structp, png_const_charp) {});
+    if (!png) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    // Nothing with a destructor lives across the jump back here.
+    SDL_Surface* volatile surface = nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (surface) SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    PngBytes in{bytes.data(), bytes.size(), 0};
+    png_set_read_fn(png, &in, readPng);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) png_error(png, "size");
+    png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, transparency chunks to alpha
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    png_set_bgr(png);  // ARGB8888 is B, G, R, A in memory
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+#else
+    png_set_add_alpha(png, 0xff, PNG_FILLER_BEFORE);
+    png_set_swap_alpha(png);
+#endif
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4) png_error(png, "layout");
+    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) png_error(png, "no memory");
+    auto* pixels = static_cast<png_bytep>(surface->pixels);
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, pixels + static_cast<std::size_t>(y) * surface->pitch, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return surface;
+}
+
+}  // namespace
+
 SDL_Surface* TextureCache::decodeImage(const std::vector<unsigned char>& bytes)
 {
     if (bytes.empty()) return nullptr;
+    if (SDL_Surface* png = decodePng(bytes)) {
+        SDL_SetSurfaceBlendMode(png, SDL_BLENDMODE_BLEND);
+        return png;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);

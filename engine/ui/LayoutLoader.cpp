@@ -1,7 +1,6 @@
 #include "ui/LayoutLoader.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/FileUtils.h"
+#include "platform/JsonReader.h"
 #include "scene/Sprite.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -36,12 +36,15 @@ std::string format(const char* fmt, ...)
 // Reads the whole document; false after one log line.
 bool parseDocument(const std::string& json, const std::string& source, rapidjson::Document& doc)
 {
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError()) {
-        std::size_t offset = std::min<std::size_t>(doc.GetErrorOffset(), json.size());
+    JsonError error;
+    if (!parseJson(json, doc, error)) {
+        std::size_t offset = std::min<std::size_t>(error.offset, json.size());
         long line = 1 + std::count(json.begin(), json.begin() + static_cast<long>(offset), '\n');
-        ENGINE_LOG("LayoutLoader: %s does not parse (line %ld): %s", source.c_str(), line,
-                   rapidjson::GetParseError_En(doc.GetParseError()));
+        if (error.tooDeep)
+            ENGINE_LOG("LayoutLoader: %s is %s (line %ld); no layout has that, so it is not loaded", source.c_str(),
+                       error.message.c_str(), line);
+        else
+            ENGINE_LOG("LayoutLoader: %s does not parse (line %ld): %s", source.c_str(), line, error.message.c_str());
         return false;
     }
     if (!doc.IsObject()) {
@@ -180,6 +183,7 @@ private:
         }
         name = v[key].GetString();
         source = std::string(key) == "frame" ? PictureSource::Frame : PictureSource::File;
+        if (source == PictureSource::File && !FileUtils::getInstance()->isResourcePath(name, _source)) return false;
         if (!pictureExists(name, source)) {
             log(where, format("%s %s \"%s\" not found; built without it", what,
                               source == PictureSource::Frame ? "sprite frame" : "picture file", name.c_str()));
@@ -196,6 +200,7 @@ private:
             return false;
         }
         out = json["font"].GetString();
+        if (!FileUtils::getInstance()->isResourcePath(out, _source)) return false;
         if (!FileUtils::getInstance()->isFileExist(out)) {
             log(where, format("font file \"%s\" not found; built without it", out.c_str()));
             return false;
@@ -435,7 +440,7 @@ public:
         if (json.HasMember("duration")) {
             const Value& d = json["duration"];
             if (d.IsNumber() && d.GetDouble() >= 0)
-                duration = static_cast<int>(std::lround(d.GetDouble()));
+                duration = clampToInt(std::round(d.GetDouble()));
             else
                 log("\"duration\" must be a number >= 0; the last key frame is used");
         }

@@ -38,7 +38,7 @@ bool Text::setFontName(const std::string& fntFile)
             ENGINE_LOG("Text \"%s\": font file \"%s\" not found", getName().c_str(), fntFile.c_str());
             ok = false;
         } else {
-            _label = Label::createWithBMFont(fntFile, _text, _alignment, static_cast<int>(_maxLineWidth));
+            _label = Label::createWithBMFont(fntFile, _text, _alignment, clampToInt(_maxLineWidth));
             // The label sits in the text's own space; the text's anchor does the placing.
             _label->setAnchorPoint(Vec2::ZERO);
             _label->setPosition(Vec2::ZERO);

@@ -163,13 +163,16 @@ void Widget::addProtectedChild(Node* node)
 {
     if (!node) return;
     _protectedChildren.pushBack(node);
+    treeChanged();
     node->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : 255);
     node->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::WHITE);
 }
 
 void Widget::removeProtectedChild(Node* node)
 {
-    if (node) _protectedChildren.eraseObject(node);
+    if (!node) return;
+    _protectedChildren.eraseObject(node);
+    treeChanged();
 }
 
 void Widget::updateDisplayedOpacity(uint8_t parentOpacity)
@@ -182,6 +185,11 @@ void Widget::updateDisplayedColor(const Color3B& parentColor)
 {
     Node::updateDisplayedColor(parentColor);
     for (Node* n : _protectedChildren) n->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::WHITE);
+}
+
+void Widget::collectOwnedNodes(std::vector<Node*>& out) const
+{
+    out.insert(out.end(), _protectedChildren.raw().begin(), _protectedChildren.raw().end());
 }
 
 void Widget::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)

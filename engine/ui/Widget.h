@@ -73,6 +73,7 @@ public:
     void setVisible(bool visible) override;
     void onExit() override;
     void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) override;
+    void collectOwnedNodes(std::vector<Node*>& out) const override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
     void updateDisplayedColor(const Color3B& parentColor) override;
 

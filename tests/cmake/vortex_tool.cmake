@@ -42,3 +42,17 @@ if(TARGET vortex-tool AND TARGET assets)
             -P ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/vortex-tool/plot_track.cmake)
   set_tests_properties(vortex_tool_plot_track PROPERTIES FIXTURES_REQUIRED vortex_res LABELS tool)
 endif()
+
+# Saves killed at random moments: never a corrupt save, and the game's next start removes what the
+# kills left (scripts/kill-saves.sh 500 gives the full figures).
+if(TARGET vortex-tool AND TARGET vortex)
+  add_test(NAME kill_saves COMMAND ${CMAKE_SOURCE_DIR}/scripts/kill-saves.sh 20 ${CMAKE_BINARY_DIR})
+  set_tests_properties(kill_saves PROPERTIES FIXTURES_REQUIRED vortex_res LABELS tool
+    ENVIRONMENT "KILL_SAVES_BYTES=4000000")
+endif()
+
+# The headless game started on bad resources, databases and saves: no crash, a clear line, the save kept.
+if(TARGET vortex-tool AND TARGET vortex)
+  add_test(NAME fault_cases COMMAND ${CMAKE_SOURCE_DIR}/scripts/fault-cases.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(fault_cases PROPERTIES FIXTURES_REQUIRED vortex_res LABELS tool)
+endif()

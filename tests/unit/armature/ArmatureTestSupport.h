@@ -6,6 +6,7 @@
 
 #include "armature/Armature.h"
 #include "armature/ArmatureDataManager.h"
+#include "support/ConfigTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/EngineTest.h"
 
@@ -25,6 +26,22 @@ protected:
         ASSERT_TRUE(engine::armature::ArmatureDataManager::getInstance()->addArmatureFileInfo(
             fixture("Tiny.png"), fixture("Tiny.plist"), fixture("Tiny.json")));
     }
+};
+
+// Skeletons written by the test itself, over Tiny's parts.
+class SkeletonTextTest : public ArmatureFixtureTest {
+protected:
+    // Registers `json` as the skeleton file "Odd.json" and builds its armature `name`.
+    engine::armature::Armature* build(const std::string& json, const std::string& name = "Odd")
+    {
+        testsupport::writeFile(dir.file("Odd.json"), json);
+        auto* manager = engine::armature::ArmatureDataManager::getInstance();
+        manager->removeArmatureFileInfo(dir.file("Odd.json"));
+        if (!manager->addArmatureFileInfo(fixture("Tiny.png"), fixture("Tiny.plist"), dir.file("Odd.json")))
+            return nullptr;
+        return engine::armature::Armature::create(name);
+    }
+    testsupport::TempDir dir;
 };
 
 }  // namespace armature_test

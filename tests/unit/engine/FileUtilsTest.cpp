@@ -210,6 +210,141 @@ TEST_F(FileUtilsTest, ZipMembersAreReadAndEveryFailureIsEmpty)
     EXPECT_TRUE(files->getFileDataFromZip("stored.dat", "m").empty());
 }
 
+// A member whose sizes do not match its data, in either direction, is refused with a line that says
+// so (libzip itself reports nothing wrong then, so the line used to read "No error").
+TEST_F(FileUtilsTest, DamagedCompressedMembersSayWhatIsWrong)
+{
+    std::string content(5000, 'q');
+    for (size_t i = 0; i < content.size(); i += 7) content[i] = static_cast<char>('a' + i % 26);
+    buildZip(root.file("good.dat"), "vortex.db", content);
+    std::string archive = readFile(root.file("good.dat"));
+    ASSERT_EQ(archive.compare(0, 4, "PK\x03\x04"), 0);
+    size_t central = archive.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    // The uncompressed size, in the local header and in the central directory, little-endian.
+    auto withSize = [&](uint32_t size) {
+        std::string out = archive;
+        for (size_t at : {size_t{22}, central + 24})
+            for (int b = 0; b < 4; ++b) out[at + b] = static_cast<char>((size >> (8 * b)) & 0xff);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        uint32_t size;
+        const char* says;
+    } cases[] = {
+        {"claims more", 9000, "its data ends after 5000 of 9000 bytes"},
+        {"claims less", 3000, "its data runs past the 3000 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(root.file("bad.dat"), withSize(c.size));
+        LogCapture log;
+        EXPECT_TRUE(files->getFileDataFromZip("bad.dat", "vortex.db").empty());
+        ASSERT_EQ(log.all().size(), 1u);
+        const std::string line = log.all()[0];
+        EXPECT_NE(line.find("vortex.db in " + root.file("bad.dat") + " is damaged and was not read"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        EXPECT_EQ(line.find("No error"), std::string::npos) << line;
+    }
+}
+
+TEST_F(FileUtilsTest, ReadsTellMissingFromUnreadable)
+{
+    writeFile(root.file("ok.txt"), "content");
+    writeFile(root.file("empty.txt"), "");
+    std::filesystem::create_directories(root.file("folder"));
+    // A link to itself is there but can never be opened, whoever runs the test.
+    ASSERT_EQ(::symlink("loop", root.file("loop").c_str()), 0);
+    using Status = FileUtils::ReadStatus;
+    struct Case {
+        std::string name;
+        Status status;
+        std::string data;
+    } cases[] = {
+        {"ok.txt", Status::Ok, "content"},
+        {root.file("ok.txt"), Status::Ok, "content"},
+        {"empty.txt", Status::Ok, ""},
+        {"missing.txt", Status::Missing, ""},
+        {root.file("missing.txt"), Status::Missing, ""},
+        {root.file("ok.txt/below"), Status::Missing, ""},
+        {root.file("folder"), Status::NotAFile, ""},
+        {root.file("loop"), Status::Unreadable, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> data{'x'};
+        std::string reason;
+        EXPECT_EQ(files->readFile(c.name, data, &reason), c.status);
+        EXPECT_EQ(std::string(data.begin(), data.end()), c.data);
+        EXPECT_EQ(reason.empty(), c.status == Status::Ok || c.status == Status::Missing) << reason;
+    }
+    LogCapture log;
+    EXPECT_TRUE(files->getDataFromFile(root.file("loop")).empty());
+    EXPECT_TRUE(log.contains("FileUtils: cannot read " + root.file("loop")));
+}
+
+TEST_F(FileUtilsTest, DataNamedPathsStayBelowTheResources)
+{
+    files->addSearchPath("res");
+    files->addSearchPath(elsewhere.path());
+    const std::string namer = root.file("res/fonts/a.fnt");
+    struct Case {
+        std::string path;
+        std::string namedBy;
+        bool allowed;
+    } cases[] = {
+        {"img/a.png", "LEVEL.FILENAME", true},
+        {"img/../img/a.png", "LEVEL.FILENAME", true},
+        {"./img/./a.png", "LEVEL.FILENAME", true},
+        {"img/../../a.png", "LEVEL.FILENAME", false},
+        {"../../../../etc/passwd", "MUSIC.FILENAME", false},
+        {"..", "MUSIC.FILENAME", false},
+        {"/etc/passwd", "MUSIC.FILENAME", false},
+        {"/etc/../etc/passwd", namer, false},
+        {root.file("res/img/a.png"), "LEVEL.FILENAME", true},
+        {root.file("res/../../x"), "LEVEL.FILENAME", false},
+        {root.path(), "LEVEL.FILENAME", false},
+        {elsewhere.file("b.png"), "LEVEL.FILENAME", true},
+        {elsewhere.file("../b.png"), "LEVEL.FILENAME", false},
+        {root.path() + "-sibling/x.png", "LEVEL.FILENAME", false},
+        {"", "LEVEL.FILENAME", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        EXPECT_EQ(files->isResourcePath(c.path, c.namedBy), c.allowed);
+        EXPECT_EQ(log.count("FileUtils: refused \"" + c.path + "\" named by " + c.namedBy), c.allowed ? 0u : 1u);
+    }
+    // A file named by a file outside the resources may sit beside that file (a font's pages).
+    const std::string outside = "/opt/fonts/f.fnt";
+    LogCapture log;
+    EXPECT_TRUE(files->isResourcePath("/opt/fonts/f_0.png", outside));
+    EXPECT_FALSE(files->isResourcePath("/opt/f_0.png", outside));
+}
+
+TEST_F(FileUtilsTest, StaleTemporariesOfOurNamesAreRemoved)
+{
+    // What a write killed before its rename leaves, and look-alikes that are not ours.
+    std::string ours[] = {"pelkor.bin.tmp-a1B2c3", "pelkor.json.tmp-ZZZZZZ", "analytics.jsonl.tmp-000000"};
+    std::string theirs[] = {"pelkor.bin", "notes.tmp", "pelkor.bin.tmp-a1B2c", "pelkor.bin.tmp-a1B2c3d",
+                            "pelkor.bin.tmp-a1B2!3", ".tmp-abcdef", "pelkor.bin.tmp-a1B2c3.bak"};
+    for (const std::string& name : ours) writeFile(elsewhere.file(name), "half a save");
+    for (const std::string& name : theirs) writeFile(elsewhere.file(name), "keep");
+    std::filesystem::create_directories(elsewhere.file("folder.tmp-abcdef"));
+
+    LogCapture log;
+    EXPECT_EQ(files->removeStaleTemporaries(elsewhere.path()), 3);
+    for (const std::string& name : ours) {
+        EXPECT_FALSE(std::filesystem::exists(elsewhere.file(name))) << name;
+        EXPECT_TRUE(log.contains("FileUtils: removed " + elsewhere.file(name))) << name;
+    }
+    for (const std::string& name : theirs) EXPECT_EQ(readFile(elsewhere.file(name)), "keep") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(elsewhere.file("folder.tmp-abcdef")));
+    EXPECT_EQ(files->removeStaleTemporaries(elsewhere.path()), 0);
+    EXPECT_EQ(files->removeStaleTemporaries(elsewhere.file("no-such-folder")), 0);
+}
+
 TEST_F(FileUtilsTest, LookupsFromSeveralThreadsAgree)
 {
     writeFile(root.file("res/img/a.png"), "a");

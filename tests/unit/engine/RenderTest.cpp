@@ -166,6 +166,37 @@ TEST_F(RenderTest, TintAndOpacityReachThePixels)
     EXPECT_NEAR(c.g, 128, 4);
 }
 
+TEST_F(RenderTest, QuadsAndTrianglesKeepTheirOrderInOneBatch)
+{
+    // Three untextured shapes overlapping, alternately quads and triangles: one batch, drawn in order.
+    LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255), 200, 200);
+    DrawNode* green = DrawNode::create();
+    green->drawSolidRect(Vec2(100, 100), Vec2(300, 300), Color4F(0, 1, 0, 1));
+    LayerColor* blue = LayerColor::create(Color4B(0, 0, 255, 255), 100, 100);
+    blue->setPosition(150, 150);
+    scene->addChild(red);
+    scene->addChild(green);
+    scene->addChild(blue);
+    frame();
+    EXPECT_TRUE(isRed(at(50, 50)));
+    EXPECT_TRUE(isGreen(at(120, 120)));
+    EXPECT_TRUE(isBlue(at(180, 180)));
+    EXPECT_TRUE(isGreen(at(280, 280)));
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getLastFrameStats().drawCalls, 1);
+
+    // A global z takes the quad out of order: it is drawn last, over the others.
+    red->setGlobalZOrder(1);
+    frame();
+    EXPECT_TRUE(isRed(at(180, 180)));
+    EXPECT_TRUE(isRed(at(120, 120)));
+    EXPECT_TRUE(isGreen(at(280, 280)));
+    red->setGlobalZOrder(0);
+    green->setGlobalZOrder(-1);
+    frame();
+    EXPECT_TRUE(isRed(at(120, 120))) << "the triangles now lie under the first quad";
+    EXPECT_TRUE(isBlue(at(180, 180)));
+}
+
 TEST_F(RenderTest, ClippingKeepsContentInsideTheStencil)
 {
     auto* stencil = LayerColor::create(Color4B(255, 255, 255, 255), 100, 100);
@@ -441,8 +472,7 @@ TEST_F(RenderTest, ParticlesFromADefinitionEmitAndRunOut)
     EXPECT_EQ(p->getParent(), nullptr) << "removed when done";
     p->release();
 
-    // The definition is read once: a second emitter of the file needs it no more.
-    std::remove((dir + "/burst.plist").c_str());
+    // A second emitter of the same file (its definition kept from the first).
     ParticleSystem* again = ParticleSystem::create(dir + "/burst.plist");
     again->setPosition(240, 400);
     scene->addChild(again);

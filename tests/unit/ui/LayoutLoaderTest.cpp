@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "scene/Label.h"
 #include "scene/Sprite.h"
 #include "ui/Button.h"
@@ -8,6 +10,7 @@
 #include "ui/LayoutLoader.h"
 #include "ui/Panel.h"
 #include "ui/Text.h"
+#include "ui/Timeline.h"
 #include "unit/ui/UiTestSupport.h"
 
 using namespace engine;
@@ -144,6 +147,62 @@ TEST_F(LayoutLoaderTest, UnreadableLayoutsGiveNullAndOneLineNamingTheFile)
     EXPECT_EQ(LayoutLoader::createNodeFromString("{\"version\": 1}", "rootless.csb"), nullptr);
     EXPECT_EQ(UiLog::count({"array.csb", "not a layout"}), 1u);
     EXPECT_EQ(UiLog::count({"rootless.csb", "\"root\""}), 1u);
+}
+
+// Nesting far deeper than any layout is refused with one line, without recursing (a recursive reader
+// overflowed the stack on it); real depths still load.
+TEST_F(LayoutLoaderTest, NestingDeeperThanAnyLayoutIsRefused)
+{
+    const std::string head = "{\"version\": 1, \"root\": ";
+    for (const std::string& open : {std::string("["), std::string("{\"children\": ["), std::string("{\"a\":")}) {
+        SCOPED_TRACE(open);
+        std::string json = head;
+        for (int i = 0; i < 100000; ++i) json += open;
+        UiLog::clear();
+        EXPECT_EQ(LayoutLoader::createNodeFromString(json, "deep.csb"), nullptr);
+        RefPtr<Timeline> empty(LayoutLoader::createTimelineFromString(json, "deep.csb"));
+        ASSERT_TRUE(empty);
+        EXPECT_EQ(empty->getDuration(), 0);
+        EXPECT_EQ(UiLog::count({"deep.csb", "nested deeper than 128 levels", "not loaded"}), 2u);
+    }
+    // 40 nodes inside each other (about 80 JSON levels) load.
+    std::string tree, close;
+    for (int i = 0; i < 40; ++i) {
+        tree += "{\"type\": \"Node\", \"name\": \"n" + std::to_string(i) + "\", \"children\": [";
+        close += "]}";
+    }
+    RefPtr<Node> root(LayoutLoader::createNodeFromString(head + tree + "{\"name\": \"leaf\"}" + close + "}", "tall.csb"));
+    ASSERT_TRUE(root);
+    EXPECT_NE(findByName(root.get(), "leaf"), nullptr);
+}
+
+// Pictures and fonts a layout names are read only from below the resources.
+TEST_F(LayoutLoaderTest, FilesNamedOutsideTheResourcesAreRefused)
+{
+    UiLog::clear();
+    RefPtr<Node> root(LayoutLoader::createNodeFromString(R"({"version": 1, "root": {"name": "r", "children": [
+        {"type": "Sprite", "name": "s", "file": "../../../../../../etc/passwd"},
+        {"type": "Text", "name": "t", "text": "x", "font": "/etc/passwd"},
+        {"type": "Button", "name": "b", "normal": {"file": "/etc/shadow"}}]}})",
+                                                         "outside.csb"));
+    ASSERT_TRUE(root);
+    EXPECT_NE(root->getChildByName("s"), nullptr);  // built without the picture
+    EXPECT_EQ(UiLog::count({"refused \"../../../../../../etc/passwd\" named by outside.csb"}), 1u);
+    EXPECT_EQ(UiLog::count({"refused \"/etc/passwd\" named by outside.csb"}), 1u);
+    EXPECT_EQ(UiLog::count({"refused \"/etc/shadow\" named by outside.csb"}), 1u);
+}
+
+// A timeline's duration beyond int's range is clamped, not converted into undefined behaviour.
+TEST_F(LayoutLoaderTest, TimelineDurationsBeyondIntAreClamped)
+{
+    for (const char* duration : {"1e300", "2147483648", "4e9"}) {
+        SCOPED_TRACE(duration);
+        std::string json = std::string("{\"version\": 1, \"root\": {\"name\": \"r\"}, \"timeline\": {\"duration\": ") +
+                           duration + ", \"tracks\": []}}";
+        RefPtr<Timeline> timeline(LayoutLoader::createTimelineFromString(json, "long.csb"));
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(timeline->getDuration(), INT_MAX);
+    }
 }
 
 TEST_F(LayoutLoaderTest, MissingPartsAreLoggedAndLeftOut)

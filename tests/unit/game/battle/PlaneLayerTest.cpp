@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "Controls.h"
+#include "core/GameInput.h"
 #include "battle/GameScene.h"
 #include "battle/PlaneLayer.h"
 #include "core/Director.h"
@@ -226,6 +228,36 @@ TEST_F(PlaneLayerTest, ARestartBuildsAFreshSceneAndEmptiesTheQueue)
     EXPECT_FALSE(fresh->isLevelStarted());
     EXPECT_EQ(PlaneLayer::getCommand(), -1) << "the new layer starts with an empty queue";
     EXPECT_EQ(GameData::getInstance()->getValueToInt("level_score", -1), 0);
+}
+
+TEST_F(PlaneLayerTest, KeysSteerThePlaneAndRaiseTheShieldFromStock)
+{
+    Controls::install(Director::getInstance()->getGameInput());
+    PlaneLayer* layer = start();
+    ASSERT_NE(layer, nullptr);
+    stepUntil([&] { return layer->isCanMove(); });
+    PlayerPlane* player = layer->getPlayer();
+    ASSERT_NE(player, nullptr);
+    float x = player->getPositionX();
+    runner->key(KeyCode::Right, true);
+    runner->step(10);
+    runner->key(KeyCode::Right, false);
+    runner->step(1);
+    EXPECT_GT(player->getPositionX(), x + 30) << "the synthetic finger moves the plane like a dragged one";
+
+    GameData* g = GameData::getInstance();
+    struct Case {
+        int stock, after;
+    };
+    for (Case c : {Case{2, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.stock);
+        g->setValue("shield", c.stock);
+        runner->key(KeyCode::L, true);
+        runner->step(1);
+        runner->key(KeyCode::L, false);
+        runner->step(1);
+        EXPECT_EQ(g->getValueToInt("shield", -1), c.after);
+    }
 }
 
 }  // namespace

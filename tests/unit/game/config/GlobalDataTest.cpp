@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <utility>
+
 using namespace testsupport;
 
 namespace {
@@ -523,6 +526,50 @@ TEST_F(GlobalDataTest, PickUpsByTypeAndTheKillerWingman)
     EXPECT_EQ(g->getWingmanId(), -1);  // killer without the attribute
     ASSERT_EQ(load("insert into REWARD (ID, NAME, TYPE) values (5, 'shield', 'SHIELD');"), 1);
     EXPECT_EQ(g->getWingmanId(), -1);  // no killer at all
+}
+
+TEST_F(GlobalDataTest, WingmanIdsBeyondIntAreClamped)
+{
+    for (auto [value, id] : {std::pair<const char*, int>{"1e300", INT_MAX}, {"-1e300", INT_MIN},
+                             {"3e9", INT_MAX}, {"-123456.75", -123456}}) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(load(std::string("insert into REWARD (ID, NAME, TYPE) values (1, 'k', 'KILLER');"
+                                   "insert into REWARD_ATTR values (1, 'WINGMAN_ID', ") +
+                       value + ");"),
+                  1);
+        EXPECT_EQ(g->getWingmanId(), id);
+    }
+}
+
+// Files the database names are read only from below the resources: a name that climbs out or is
+// absolute is dropped with a line naming the table and column, and the rest of the row stays.
+TEST_F(GlobalDataTest, FileNamesThatLeaveTheResourcesAreRefused)
+{
+    LogCapture log;
+    ASSERT_EQ(load(R"SQL(
+        insert into MUSIC (ID, FILENAME, IS_EFFECT) values (1, '../../../../etc/passwd', 1);
+        insert into MUSIC (ID, FILENAME, IS_EFFECT) values (2, 'sound/ogg/../ogg/boom.ogg', 1);
+        insert into ARMATURE (ID, NAME, PNG_FILE, PLIST_FILE, JSON_FILE) values
+          (1, 'Eye', '/etc/passwd', 'armature/Eye.plist', 'armature/../../Eye.json');
+        insert into LEVEL (ID, NAME, BG_GROUP_ID) values (1, 'one', 7);
+        insert into LEVEL_BACKGROUND values (7, 1, '/var/lib/secret.png');
+    )SQL"),
+              1);
+    EXPECT_EQ(g->getMusic(1)->filename, "");
+    EXPECT_EQ(g->getMusic(2)->filename, "sound/ogg/../ogg/boom.ogg");
+    TArmatureData* eye = nullptr;
+    for (TArmatureData* a : g->armatureList)
+        if (a->id == 1) eye = a;
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->name, "Eye");
+    EXPECT_EQ(eye->pngFile, "");
+    EXPECT_EQ(eye->plistFile, "armature/Eye.plist");
+    EXPECT_EQ(eye->jsonFile, "");
+    ASSERT_NE(g->getLevelData(1), nullptr);
+    EXPECT_EQ(g->getLevelData(1)->background, "");
+    EXPECT_EQ(log.count("FileUtils: refused"), 4u);
+    for (const char* namer : {"MUSIC.FILENAME", "ARMATURE.PNG_FILE", "ARMATURE.JSON_FILE", "LEVEL_BACKGROUND.FILENAME"})
+        EXPECT_EQ(log.count(std::string("named by ") + namer), 1u) << namer;
 }
 
 TEST_F(GlobalDataTest, ReinforcementsAchievementsAndGoods)

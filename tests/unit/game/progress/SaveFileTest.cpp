@@ -152,7 +152,7 @@ TEST_F(SaveFileTest, MembersComeIntsThenFloatsTimesHundredThenStrings)
     store->setValue("h", 2.999f);
     store->setValue("s", std::string("q\"\\\n\xc3\xa9"));
     ASSERT_TRUE(store->saveFile());
-    EXPECT_EQ(readFile(plainSave()), "{\"Z\":0,\"a\":1,\"b\":2,\"f\":1,\"g\":-50,\"h\":299,\"s\":\"q\\\"\\\\\\n\xc3\xa9\"}");
+    EXPECT_EQ(readFile(plainSave()), "{\"Z\":0,\"a\":1,\"b\":2,\"f\":1,\"g\":-50,\"h\":300,\"s\":\"q\\\"\\\\\\n\xc3\xa9\"}");
 }
 
 TEST_F(SaveFileTest, SavedValuesComeBackAndFloatsKeepHundredths)
