@@ -17,7 +17,7 @@ public:
     };
     static constexpr int kOverFrames = 60;  // frames after the end before moving on (before the restart after a loss)
 
-    explicit Autoplay(Options o) : options(o) {}
+    Autoplay(Options o, unsigned seed) : options(o), pilot(seed) {}
     void beforeStep();
 
     // Won, or the last life lost.

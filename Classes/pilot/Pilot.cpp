@@ -75,6 +75,10 @@ void Pilot::release()
 void Pilot::fly(PlaneLayer* layer)
 {
     ++frame;
+    if (frame % 60 == 1) {
+        homeY = std::uniform_real_distribution<float>(110, 220)(habits);
+        aimOffset = std::uniform_real_distribution<float>(-20, 20)(habits);
+    }
     PlayerPlane* player = layer ? layer->getPlayer() : nullptr;
     if (!player || !layer->isCanMove() || !player->isAlive()) {
         release();
@@ -123,8 +127,7 @@ void Pilot::fly(PlaneLayer* layer)
         it = it->second.frame < frame - 1 ? seen.erase(it) : std::next(it);
 
     const Vec2 win(engine::Director::getInstance()->getWinSize().width, engine::Director::getInstance()->getWinSize().height);
-    const float homeY = 150;
-    const float targetX = target ? target->getPositionX() : win.x * 0.5f;
+    const float targetX = (target ? target->getPositionX() : win.x * 0.5f) + aimOffset;
     Vec2 best;
     float bestCost = 1e30f;
     float bestDanger = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <random>
 #include <unordered_map>
 
 #include "base/Types.h"
@@ -20,6 +21,11 @@ public:
     static constexpr float kLowHp = 0.35f;    // of the plane's maximum
     static constexpr int kSkillPause = 180;   // frames between two taps on a skill button
 
+    // The pilot's own habits (where it likes to fly, how far off centre it aims) change every second
+    // from its own generator, so runs with other seeds play differently even where the game draws
+    // nothing at random. Never the game's random draws: a replay runs without the pilot.
+    explicit Pilot(unsigned seed = 1) : habits(seed) {}
+
     // One frame's decision on `layer` (the running level), fed as touches.
     void fly(PlaneLayer* layer);
     // Lifts the finger (the level left the screen).
@@ -33,6 +39,8 @@ private:
     engine::Vec2 velocityOf(const void* key, const engine::Vec2& at);
     void tap(const engine::Vec2& at);
 
+    std::minstd_rand habits;
+    float homeY = 150, aimOffset = 0;
     bool fingerDown = false;
     engine::Vec2 finger;
     int frame = 0;

@@ -284,10 +284,11 @@ int main(int argc, char** argv)
     if (!replay.empty()) {
         player = std::make_unique<Replay::Player>(recording.events);
         sequence = recording.header.sequence;
-        if (sequence) pilot = std::make_unique<Autoplay>(Autoplay::Options{false, true, false});
+        if (sequence) pilot = std::make_unique<Autoplay>(Autoplay::Options{false, true, false}, 1u);
         feed->setPlatformMuted(true);
     } else if (autoplay || untilOver) {
-        pilot = std::make_unique<Autoplay>(Autoplay::Options{autoplay, sequence, untilOver});
+        pilot = std::make_unique<Autoplay>(Autoplay::Options{autoplay, sequence, untilOver},
+                                          static_cast<unsigned>(seed < 0 ? 1 : seed + 1));
         if (autoplay) feed->setPlatformMuted(true);
     }
     const bool levelRun = viewer && std::string(viewer->flag) == "--level";
