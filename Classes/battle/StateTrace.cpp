@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Common/Utils.h"
+#include "base/Digest.h"
 #include "config/ConfigData.h"
 
 namespace {
@@ -53,6 +54,14 @@ void StateTrace::close()
     events.clear();
 }
 
+void StateTrace::startDigest()
+{
+    digesting = true;
+    runDigest = engine::kFnvOffset;
+    events.clear();
+    events.reserve(4096);
+}
+
 void StateTrace::beginEvent(const char* type)
 {
     if (!events.empty()) events += ',';
@@ -63,7 +72,7 @@ void StateTrace::beginEvent(const char* type)
 
 void StateTrace::spawn(const TLevelEnemyData& e)
 {
-    if (!file) return;
+    if (!isOpen()) return;
     beginEvent("spawn");
     appendf(events, ",\"seq\":%d,\"time\":%.3f,\"kind\":%d,\"enemy\":%d,\"track\":%d,\"pause\":%d}", e.seq, e.time,
             e.type, e.enemyId, e.trackId, e.pause);
@@ -71,56 +80,56 @@ void StateTrace::spawn(const TLevelEnemyData& e)
 
 void StateTrace::death(const char* side, int planeId, int seq)
 {
-    if (!file) return;
+    if (!isOpen()) return;
     beginEvent("death");
     appendf(events, ",\"side\":\"%s\",\"plane\":%d,\"seq\":%d}", side, planeId, seq);
 }
 
 void StateTrace::playerHit(const char* by, int damage, int hp)
 {
-    if (!file) return;
+    if (!isOpen()) return;
     beginEvent("hit");
     appendf(events, ",\"by\":\"%s\",\"damage\":%d,\"hp\":%d}", by, damage, hp);
 }
 
 void StateTrace::shield(int left, int bullets)
 {
-    if (!file) return;
+    if (!isOpen()) return;
     beginEvent("shield");
     appendf(events, ",\"left\":%d,\"bullets\":%d}", left, bullets);
 }
 
 void StateTrace::lifeLost(int lives)
 {
-    if (!file) return;
+    if (!isOpen()) return;
     beginEvent("life_lost");
     appendf(events, ",\"lives\":%d}", lives);
 }
 
 void StateTrace::command(int command)
 {
-    if (!file) return;
+    if (!isOpen()) return;
     beginEvent("command");
     appendf(events, ",\"command\":%d}", command);
 }
 
 void StateTrace::win()
 {
-    if (!file) return;
+    if (!isOpen()) return;
     beginEvent("win");
     events += '}';
 }
 
 void StateTrace::loss()
 {
-    if (!file) return;
+    if (!isOpen()) return;
     beginEvent("loss");
     events += '}';
 }
 
 void StateTrace::writeFrame(const Frame& f)
 {
-    if (!file) return;
+    if (!isOpen()) return;
     char head[320];
     int n;
     if (f.hasPlayer)
@@ -134,9 +143,18 @@ void StateTrace::writeFrame(const Frame& f)
                           "{\"frame\":%lu,\"clock\":%.3f,\"player\":null,\"lives\":%d,\"score\":%d,\"money\":%d,"
                           "\"enemies\":%d,\"enemyBullets\":%d,\"playerBullets\":%d,\"events\":[",
                           f.frame, f.clock, f.lives, f.score, f.money, f.enemies, f.enemyBullets, f.playerBullets);
-    std::fwrite(head, 1, static_cast<std::size_t>(n), file);
-    std::fwrite(events.data(), 1, events.size(), file);
-    std::fputs("]}\n", file);
+    if (n < 0) n = 0;
+    if (static_cast<std::size_t>(n) >= sizeof head) n = static_cast<int>(sizeof head) - 1;
+    if (digesting) {
+        runDigest = engine::fnv1a64(head, static_cast<std::size_t>(n), runDigest);
+        runDigest = engine::fnv1a64(events.data(), events.size(), runDigest);
+        runDigest = engine::fnv1a64("]}\n", 3, runDigest);
+    }
+    if (file) {
+        std::fwrite(head, 1, static_cast<std::size_t>(n), file);
+        std::fwrite(events.data(), 1, events.size(), file);
+        std::fputs("]}\n", file);
+    }
     events.clear();
     ++lines;
 }

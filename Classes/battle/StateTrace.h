@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -18,7 +19,11 @@ public:
     bool open(const std::string& path);
     // Writes what is buffered and closes the file.
     void close();
-    bool isOpen() const { return file != nullptr; }
+    bool isOpen() const { return file != nullptr || digesting; }
+    // Keeps a digest of every line from now on, written to a file or not: the run's fingerprint,
+    // which a replay compares with its recording's.
+    void startDigest();
+    std::uint64_t digest() const { return runDigest; }
 
     // Events, gathered into the next line.
     void spawn(const TLevelEnemyData& entry);
@@ -53,6 +58,8 @@ private:
     void beginEvent(const char* type);
 
     std::FILE* file = nullptr;
+    bool digesting = false;
+    std::uint64_t runDigest = 0;
     std::string events;  // the frame's events, comma-separated JSON objects
     unsigned long lines = 0;
 };

@@ -87,6 +87,7 @@ void AudioEngine::end()
     _music.clear();
     _musicBytes.clear();
     _effects.clear();
+    _recent.clear();
     _musicState = MusicState::Stopped;
     _musicFile.clear();
     _device = Device::None;
@@ -234,7 +235,39 @@ unsigned int AudioEngine::playEffect(const std::string& file, bool loop, float p
         }
     }
     if (chunk || _device == Device::None) _effects[handle] = Playing{channel, loop};
+    if (_effects.size() > kEffectRecords) forgetFinishedEffects();
     return handle;
+}
+
+void AudioEngine::forgetFinishedEffects()
+{
+    // A one-shot whose channel went to a later effect, or fell silent, is over. The silent device
+    // plays nothing, so its oldest one-shots are taken as over: loops are kept until stopped.
+    std::size_t oneShots = 0;
+    for (const auto& kv : _effects) oneShots += !kv.second.loop;
+    for (auto it = _effects.begin(); it != _effects.end();) {
+        const Playing& p = it->second;
+        bool over = false;
+        if (!p.loop) {
+            if (_device == Device::None || p.channel < 0)
+                over = oneShots > kEffectRecords / 2;
+            else
+                over = static_cast<std::size_t>(p.channel) >= _channelOwner.size() ||
+                       _channelOwner[static_cast<std::size_t>(p.channel)] != it->first || !Mix_Playing(p.channel);
+        }
+        if (over) {
+            --oneShots;
+            it = _effects.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::size_t AudioEngine::effectRecordCount() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _effects.size();
 }
 
 void AudioEngine::stopEffect(unsigned int handle)

@@ -48,6 +48,9 @@ public:
     void stopEffect(unsigned int handle);
     void stopAllEffects();
     bool isEffectPlaying(unsigned int handle) const;
+    // Effects the engine keeps a record of; bounded: one-shots that are over are forgotten.
+    std::size_t effectRecordCount() const;
+    static constexpr std::size_t kEffectRecords = 256;
     // Files of the effects started so far, oldest first (the last 64).
     std::vector<std::string> recentEffects() const;
     std::size_t preloadedEffectCount() const;
@@ -70,6 +73,7 @@ private:
     std::string _musicFile;
     bool _musicLoop = false;
     float _musicVolume = 1.0f;
+    void forgetFinishedEffects();
     struct Playing {
         int channel;
         bool loop;

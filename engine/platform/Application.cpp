@@ -8,6 +8,7 @@
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "core/Director.h"
+#include "core/InputFeed.h"
 #include "platform/BackgroundWork.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
@@ -109,8 +110,12 @@ int Application::runDesktop()
         // Catch up a few steps at most; after a long stall, drop the backlog rather than race.
         int stepsNow = 0;
         while (pending >= step && stepsNow < 4) {
+            InputFeed* feed = InputFeed::getInstance();
+            feed->beginStep(static_cast<unsigned long>(steps));
             script.injectDue(static_cast<unsigned long>(steps));
+            feed->pumpSource();
             director->stepLogic(static_cast<float>(step));
+            feed->endStep(static_cast<unsigned long>(steps));
             pending -= step;
             ++stepsNow;
             ++steps;

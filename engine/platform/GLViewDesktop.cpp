@@ -10,6 +10,7 @@
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/GameInput.h"
+#include "core/InputFeed.h"
 #include "platform/FileUtils.h"
 #include "renderer/Renderer.h"
 
@@ -292,7 +293,7 @@ void GLViewDesktop::closeController(int instanceId)
     if (it == _controllers.end()) return;
     SDL_GameControllerClose(it->second);
     _controllers.erase(it);
-    Director::getInstance()->getGameInput()->padRemoved(instanceId);
+    InputFeed::getInstance()->padRemoved(instanceId, InputFeed::Origin::Platform);
     ENGINE_LOG("GLViewDesktop: game controller disconnected");
 }
 
@@ -305,13 +306,13 @@ void GLViewDesktop::handleKey(int sym, int scancode, int mod, bool pressed, bool
     }
     if (repeat) return;
     KeyCode key = mapKey(sym, static_cast<SDL_Scancode>(scancode));
-    Director::getInstance()->getGameInput()->keyChanged(key, pressed);
+    InputFeed::getInstance()->key(key, pressed, InputFeed::Origin::Platform);
 }
 
 bool GLViewDesktop::pollEvents()
 {
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    GameInput* input = Director::getInstance()->getGameInput();
+    InputFeed* input = InputFeed::getInstance();
+    const InputFeed::Origin platform = InputFeed::Origin::Platform;
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
@@ -329,7 +330,7 @@ bool GLViewDesktop::pollEvents()
             TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
                                : e.type == SDL_FINGERUP   ? TouchPhase::Ended
                                                           : TouchPhase::Moved;
-            dispatcher->handleTouch(phase, id, p);
+            input->touch(phase, id, p, platform);
             break;
         }
         case SDL_KEYDOWN:
@@ -341,7 +342,7 @@ bool GLViewDesktop::pollEvents()
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (_controllers.count(e.cbutton.which))
-                input->buttonChanged(e.cbutton.which, mapButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+                input->button(e.cbutton.which, mapButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN, platform);
             break;
         case SDL_CONTROLLERAXISMOTION: {
             auto it = _controllers.find(e.caxis.which);
@@ -349,7 +350,7 @@ bool GLViewDesktop::pollEvents()
             if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
             float x = axisValue(SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTX));
             float y = axisValue(SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTY));
-            input->stickMoved(e.caxis.which, Vec2(x, -y));  // SDL's y grows downwards
+            input->stick(e.caxis.which, Vec2(x, -y), platform);  // SDL's y grows downwards
             break;
         }
         case SDL_WINDOWEVENT:

@@ -6,6 +6,7 @@
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/GameInput.h"
+#include "core/InputFeed.h"
 #include "platform/BackgroundWork.h"
 #include "platform/GLView.h"
 
@@ -13,6 +14,8 @@ namespace engine {
 
 HeadlessRunner::HeadlessRunner(bool render, int width, int height)
 {
+    // Input from now on is due before this runner's first step.
+    InputFeed::getInstance()->beginStep(0);
     if (render) {
         _view = GLViewHeadless::create(width, height);
         if (_view) Director::getInstance()->setOpenGLView(_view.get());
@@ -30,8 +33,12 @@ void HeadlessRunner::step(int frames)
 {
     Director* d = Director::getInstance();
     for (int i = 0; i < frames && !d->isEnding(); ++i) {
+        InputFeed* feed = InputFeed::getInstance();
+        feed->beginStep(_frame);
         _script.injectDue(_frame);
+        feed->pumpSource();
         if (d->isAnimating()) d->stepLogic(kFrameTime);
+        feed->endStep(_frame);
         // Loads handed out this frame are done before the next one starts, whatever the machine.
         if (_waitForBackground) BackgroundWork::waitIdle();
         if (_renderEachFrame) d->render();
@@ -41,17 +48,17 @@ void HeadlessRunner::step(int frames)
 
 void HeadlessRunner::touchDown(const Vec2& p, int id)
 {
-    Director::getInstance()->getEventDispatcher()->handleTouch(TouchPhase::Began, id, p);
+    InputFeed::getInstance()->touch(TouchPhase::Began, id, p, InputFeed::Origin::Platform);
 }
 
 void HeadlessRunner::touchMove(const Vec2& p, int id)
 {
-    Director::getInstance()->getEventDispatcher()->handleTouch(TouchPhase::Moved, id, p);
+    InputFeed::getInstance()->touch(TouchPhase::Moved, id, p, InputFeed::Origin::Platform);
 }
 
 void HeadlessRunner::touchUp(const Vec2& p, int id)
 {
-    Director::getInstance()->getEventDispatcher()->handleTouch(TouchPhase::Ended, id, p);
+    InputFeed::getInstance()->touch(TouchPhase::Ended, id, p, InputFeed::Origin::Platform);
 }
 
 void HeadlessRunner::tap(const Vec2& p, int id)
@@ -60,7 +67,10 @@ void HeadlessRunner::tap(const Vec2& p, int id)
     touchUp(p, id);
 }
 
-void HeadlessRunner::key(KeyCode code, bool pressed) { Director::getInstance()->getGameInput()->keyChanged(code, pressed); }
+void HeadlessRunner::key(KeyCode code, bool pressed)
+{
+    InputFeed::getInstance()->key(code, pressed, InputFeed::Origin::Platform);
+}
 
 void HeadlessRunner::render() { Director::getInstance()->render(); }
 

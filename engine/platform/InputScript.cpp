@@ -7,6 +7,7 @@
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/GameInput.h"
+#include "core/InputFeed.h"
 
 namespace engine {
 
@@ -82,13 +83,13 @@ bool InputScript::load(const std::string& path, std::vector<Event>& out, std::st
 
 void InputScript::injectDue(unsigned long frame)
 {
-    Director* director = Director::getInstance();
+    InputFeed* feed = InputFeed::getInstance();
     while (_next < _events.size() && _events[_next].frame <= frame) {
         const Event& e = _events[_next++];
         if (e.kind == Event::Kind::Key)
-            director->getGameInput()->keyChanged(e.key, e.pressed);
+            feed->key(e.key, e.pressed);
         else
-            director->getEventDispatcher()->handleTouch(e.phase, 0, e.location);
+            feed->touch(e.phase, 0, e.location);
     }
 }
 

@@ -17,49 +17,11 @@
 #include "battle/LevelSchedule.h"
 #include "config/GlobalData.h"
 #include "platform/FileUtils.h"
+#include "support/ProgramRun.h"
 
 // `vortex --level N` as players and testers run it: the real program, headless, with a seed, a
 // scripted finger and the state trace.
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string err;
-};
-
-std::string tempDir()
-{
-    char tmpl[] = "/tmp/vortex-level-XXXXXX";
-    return mkdtemp(tmpl);
-}
-
-ProgramRun vortex(const std::string& args, const std::string& dir)
-{
-    std::string errFile = dir + "/stderr.txt";
-    std::string cmd = std::string(VORTEX_EXE) + " --res-dir " + VORTEX_RES_ROOT + " --data-dir " + dir + " " + args +
-                      " > /dev/null 2> " + errFile;
-    ProgramRun r;
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.err = ss.str();
-    return r;
-}
-
-std::vector<rapidjson::Document> readTrace(const std::string& path)
-{
-    std::vector<rapidjson::Document> lines;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.emplace_back();
-        lines.back().Parse(line.c_str());
-        EXPECT_FALSE(lines.back().HasParseError()) << line;
-    }
-    return lines;
-}
 
 // A finger that comes down on the plane (frame 200, after its flight in) and sways it from side to
 // side at its height, `amplitude` points either way, one swing every 2 pi x `period` frames.

@@ -2,6 +2,7 @@
 // level designer can see the data: segments, Bezier control points, start and end, direction, time.
 
 #include "Tool.h"
+#include "Picture.h"
 
 #include "config/GlobalData.h"
 #include "planes/TrackFlight.h"
@@ -25,8 +26,6 @@ using engine::Color4F;
 using engine::Vec2;
 
 namespace {
-
-const char* const kFont = "Achievement/achievement.fnt";
 
 const Color4F kBackground(0.07f, 0.08f, 0.11f, 1);
 const Color4F kOutside(0.11f, 0.12f, 0.16f, 1);
@@ -95,31 +94,6 @@ std::string seconds(float s)
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1fs", s);
     return buf;
-}
-
-engine::Label* addLabel(engine::Node* parent, const std::string& text, const Vec2& at, const Vec2& anchor, float scale,
-                        const Color4F& color, float maxWidth = 0)
-{
-    engine::Label* label = engine::Label::createWithBMFont(kFont, text);
-    if (!label) return nullptr;
-    // Too wide: shrink to at most 80 %, then cut the end off.
-    float width = label->getContentSize().width * scale;
-    if (maxWidth > 0 && width > maxWidth) {
-        float shrunk = std::max(scale * maxWidth / width, scale * 0.8f);
-        std::string cut = text;
-        while (cut.size() > 1 && label->getContentSize().width * shrunk > maxWidth) {
-            cut.pop_back();
-            label->setString(cut + "...");
-        }
-        scale = shrunk;
-    }
-    label->setScale(scale);
-    label->setAnchorPoint(anchor);
-    label->setPosition(at);
-    label->setColor(engine::Color3B(static_cast<uint8_t>(color.r * 255), static_cast<uint8_t>(color.g * 255),
-                                    static_cast<uint8_t>(color.b * 255)));
-    parent->addChild(label, 2);
-    return label;
 }
 
 void drawArrow(engine::DrawNode* draw, const Vec2& at, Vec2 direction, float size, const Color4F& color)
@@ -261,31 +235,6 @@ bool parseId(const std::string& text, int& id)
     if (errno != 0 || *end != '\0' || v < -2147483647L || v > 2147483647L) return false;
     id = static_cast<int>(v);
     return true;
-}
-
-// Renders the scene the builder fills into a picture of width x height pixels and writes it.
-template <typename Build>
-bool renderPicture(int width, int height, const std::string& out, Build build)
-{
-    bool ok = false;
-    {
-        engine::HeadlessRunner runner(true, width, height);
-        engine::Director* director = engine::Director::getInstance();
-        if (!director->getOpenGLView()) {
-            std::fprintf(stderr, "vortex-tool: cannot create a %dx%d picture\n", width, height);
-            return false;
-        }
-        director->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height));
-        engine::Scene* scene = engine::Scene::create();
-        build(scene);
-        director->runWithScene(scene);
-        director->stepLogic(0);
-        runner.render();
-        ok = runner.saveScreenshot(out);
-    }
-    engine::BackgroundWork::shutdownAll();
-    if (!ok) std::fprintf(stderr, "vortex-tool: cannot write the picture %s\n", out.c_str());
-    return ok;
 }
 
 bool plotOne(const TTrackData& t, const std::string& out)

@@ -40,5 +40,7 @@ int runCheck(const ToolOptions& options);
 int runAnalytics(const ToolOptions& options);
 // args: a track id or "all", then the PNG to write.
 int runPlotTrack(const ToolOptions& options);
+// args: --runs N --levels A-B [--plot OUT.png] [--jobs J] [--frames F] [--vortex PATH]
+int runBalance(const ToolOptions& options);
 
 std::string configToJson();

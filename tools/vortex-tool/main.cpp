@@ -24,6 +24,10 @@ void usage(FILE* out)
                  "  check                       audit res/: every asset the database and the code name must exist\n"
                  "  analytics FILE              summarise an analytics file (analytics.jsonl in the data folder)\n"
                  "  plot-track ID|all OUT.png   draw a flight track (or a sheet of every track) over the playfield\n"
+                 "  balance --runs N --levels A-B [--plot OUT.png] [--jobs J] [--frames F]\n"
+                 "                              the autoplay pilot plays each level with N seeds (J processes at once,\n"
+                 "                              3 unless told, at most F frames each); per level: clear rate, lives\n"
+                 "                              lost, time to clear, score, money, kills, the boss's time to kill\n"
                  "  --res-dir DIR               the resource root (a folder holding res/); default: the build folder\n"
                  "                              beside the program, or the installed resources\n"
                  "  --version                   print the version and exit\n"
@@ -139,6 +143,10 @@ int main(int argc, char** argv)
     if (command == "plot-track" && words.size() == 3) {
         options.args.assign(words.begin() + 1, words.end());
         return runPlotTrack(options);
+    }
+    if (command == "balance") {
+        options.args.assign(words.begin() + 1, words.end());
+        return runBalance(options);
     }
     if (command == "analytics" && words.size() == 2) {
         options.args.assign(words.begin() + 1, words.end());

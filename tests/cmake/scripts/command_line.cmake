@@ -24,7 +24,8 @@ file(WRITE ${WORK}/run/steer.txt "# a tap, then the right arrow held\n0 down 240
 # Each flag of --help on its own line, with its value's name.
 set(help_lines "")
 foreach(flag "--data-dir DIR" "--res-dir DIR" "--fullscreen" "--size WxH" "--headless" "--frames N"
-             "--input FILE" "--screenshot FILE" "--seed N" "--trace FILE" "--demo" "--version" "--help" "--weapon ID"
+             "--input FILE" "--screenshot FILE" "--seed N" "--trace FILE" "--record FILE" "--replay FILE"
+             "--autoplay" "--until-over" "--demo" "--version" "--help" "--weapon ID"
              "--track ID" "--level ID" "--boss ID")
   string(APPEND help_lines "\n  ${flag}  [^\n]+")
 endforeach()

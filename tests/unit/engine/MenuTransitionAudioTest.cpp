@@ -174,6 +174,22 @@ TEST_F(AudioTest, MusicAndEffectStateOnTheSilentDevice)
     EXPECT_FALSE(a->isEffectPlaying(missing));
 }
 
+// A long run plays hundreds of thousands of one-shot effects: the engine's records of them stay
+// bounded, while a loop started first still plays until it is stopped.
+TEST_F(AudioTest, RecordsOfOneShotEffectsStayBoundedAndLoopsKeepPlaying)
+{
+    if (oggs.empty()) GTEST_SKIP() << "no generated sounds";
+    AudioEngine* a = AudioEngine::getInstance();
+    unsigned int loop = a->playEffect(oggs[0], true);
+    unsigned int last = 0;
+    for (int i = 0; i < 20000; ++i) last = a->playEffect(oggs[0], false);
+    EXPECT_LE(a->effectRecordCount(), AudioEngine::kEffectRecords + 1);
+    EXPECT_TRUE(a->isEffectPlaying(loop));
+    EXPECT_TRUE(a->isEffectPlaying(last)) << "the latest one-shot is still on";
+    a->stopEffect(loop);
+    EXPECT_FALSE(a->isEffectPlaying(loop));
+}
+
 TEST(AsyncTaskPoolTest, TaskRunsOffTheMainThreadAndCompletesInALaterFrame)
 {
     Director* d = Director::getInstance();

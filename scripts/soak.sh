@@ -1,0 +1,69 @@
+#!/bin/sh
+# Soak: the asan build's pilot plays through the levels in a loop for MINUTES minutes while this script
+# watches the process. It fails on any sanitizer report and on memory (resident set) growing by more
+# than 5 % over what it was after the first minute. Not part of CI (too long).
+#
+#   scripts/soak.sh MINUTES [BUILD_DIR]      BUILD_DIR defaults to build/asan
+set -u
+minutes=${1:-}
+build=${2:-build/asan}
+case "$minutes" in '' | *[!0-9]*) echo "usage: scripts/soak.sh MINUTES [BUILD_DIR]" >&2; exit 2 ;; esac
+[ "$minutes" -ge 2 ] || { echo "soak: at least 2 minutes (the first is the baseline)" >&2; exit 2; }
+game="$build/vortex"
+[ -x "$game" ] || { echo "soak: no game program at $game (cmake --build --preset asan)" >&2; exit 2; }
+work=$(mktemp -d /tmp/vortex-soak-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+root=$(cd "$(dirname "$0")/.." && pwd)
+# A small quarantine, and freed memory handed back to the system each second, so the resident set
+# follows what the game holds rather than what the sanitizer keeps.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:quarantine_size_mb=16:allocator_release_to_os_interval_ms=1000"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+
+"$game" --headless --autoplay --level 1 --seed 1 --frames 2000000000 --data-dir "$work" --trace "$work/trace.jsonl" \
+    >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null; }
+start=$(date +%s)
+baseline=""
+peak=0
+echo "soak: pid $pid, $minutes minutes; resident memory in kB every 10 s"
+while :; do
+    sleep 10
+    kill -0 "$pid" 2>/dev/null || break
+    now=$(($(date +%s) - start))
+    kb=$(rss)
+    [ -n "$kb" ] || break
+    if [ -z "$baseline" ] && [ "$now" -ge 60 ]; then baseline=$kb; fi
+    [ -n "$baseline" ] && [ "$kb" -gt "$peak" ] && peak=$kb
+    echo "soak: ${now}s ${kb} kB"
+    [ "$now" -ge $((minutes * 60)) ] && break
+done
+# Asked to stop, the game ends at its next step like a finished run, so the leak check runs too.
+kill -TERM "$pid" 2>/dev/null
+wait "$pid"
+status=$?
+levels=$(grep -c '"type":"win"' "$work/trace.jsonl" 2>/dev/null)
+losses=$(grep -c '"type":"loss"' "$work/trace.jsonl" 2>/dev/null)
+frames=$(tail -n 1 "$work/trace.jsonl" 2>/dev/null | sed 's/^{"frame":\([0-9]*\).*/\1/')
+echo "soak: exit status $status; $frames frames; levels won $levels, lost $losses"
+fail=0
+if grep -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: .*Sanitizer" "$work/err.txt" >/dev/null; then
+    echo "soak: FAIL: sanitizer report:" >&2
+    grep -E -A20 "ERROR: |runtime error:" "$work/err.txt" | head -60 >&2
+    fail=1
+fi
+[ "$status" -eq 0 ] || { echo "soak: FAIL: the game exited with status $status" >&2; fail=1; }
+if [ -z "$baseline" ]; then
+    echo "soak: FAIL: the game did not run through its first minute" >&2
+    fail=1
+else
+    growth=$(awk -v b="$baseline" -v p="$peak" 'BEGIN { printf "%.1f", (p - b) * 100 / b }')
+    echo "soak: memory after the first minute ${baseline} kB, peak after it ${peak} kB: growth ${growth} %"
+    if awk -v b="$baseline" -v p="$peak" 'BEGIN { exit !(p > b * 1.05) }'; then
+        echo "soak: FAIL: memory grew by more than 5 %" >&2
+        fail=1
+    fi
+fi
+[ "$fail" -eq 0 ] && echo "soak: PASS"
+exit "$fail"
