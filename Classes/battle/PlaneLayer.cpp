@@ -572,10 +572,12 @@ void PlaneLayer::doDestoryPlane(Aircraft* plane)
 {
     RefPtr<Aircraft> hold(plane);
     plane->removeFromParentAndCleanup(true);
+    // Missiles of either side may be homing on it: the enemies' chase the player's plane and killers.
+    for (BulletGroup* g : myBullets) g->nodifyTargetRemove(plane);
+    for (BulletGroup* g : enemyBullets) g->nodifyTargetRemove(plane);
     if (myPlanes.eraseObject(plane)) {
         canMove = false;
     } else if (enemyPlanes.contains(plane)) {
-        for (BulletGroup* g : myBullets) g->nodifyTargetRemove(plane);
         enemyPlanes.eraseObject(plane);
     } else {
         killerPlanes.eraseObject(plane);

@@ -29,3 +29,6 @@ record level1-life-lost --level 1 --seed 7 --input "$work/sway.txt" --frames $((
 # The pilot plays level 1 to its end, and level 5 to its end.
 record level1-pilot --level 1 --seed 2 --autoplay --until-over --frames 200000
 record level5-pilot --level 5 --seed 3 --autoplay --until-over --frames 200000
+# The pilot through level 10: an enemy missile chases the plane when it is shot down (the missile must
+# let the freed plane go).
+record level10-pilot --level 10 --seed 1 --autoplay --until-over --frames 200000
