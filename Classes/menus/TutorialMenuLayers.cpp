@@ -1,5 +1,7 @@
 #include "menus/TutorialMenuLayers.h"
 
+#include <algorithm>
+
 #include "Common/ScreenUtils.h"
 #include "Common/Utils.h"
 #include "Sound.h"
@@ -59,7 +61,15 @@ bool TutorialUpgradeLayer::isDue(const MenuWeapons* screen)
     if (!screen || g->getValueToInt("tutorial_upgrade", 0) != 0) return false;
     for (int i = 0; i < MenuWeapons::kItems; ++i)
         if (screen->getLevel(i) >= 1) return false;
-    return g->getValueToInt("money", 0) >= kMoney;
+    // The purchase it leads to must succeed, or the player would be guided into a refusal.
+    return g->getValueToInt("money", 0) >= std::max(kMoney, guidedPrice());
+}
+
+int TutorialUpgradeLayer::guidedPrice()
+{
+    const auto& list = GlobalData::getInstance()->reinforceList;
+    if (list.size() <= kGuidedItem || list[kGuidedItem]->grades.empty()) return kMoney;
+    return list[kGuidedItem]->grades.front().money;
 }
 
 bool TutorialUpgradeLayer::doInit()
@@ -87,7 +97,7 @@ void TutorialUpgradeLayer::onTouchEnded(Touch* touch, Event*)
 {
     Vec2 p = touch->getLocation();
     if (TutorialLayer::touches(itemHint, p)) {
-        if (mainLayer) mainLayer->SelectWeapon(1);
+        if (mainLayer) mainLayer->SelectWeapon(kGuidedItem);
         itemHint->stopAllActions();
         itemHint->setVisible(false);
         runAction(delayToDo(kHintDelay, [this] { showPulsing(upgradeHint); }));

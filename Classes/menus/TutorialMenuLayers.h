@@ -21,6 +21,9 @@ public:
     void setMainLayer(MenuWeapons* screen) { mainLayer = screen; }
     // Whether the reinforcement screen should show it now: never shown, nothing bought, money enough.
     static bool isDue(const MenuWeapons* screen);
+    // The first level's price of the item it guides to (the second).
+    static int guidedPrice();
+    static constexpr unsigned kGuidedItem = 1;
 
     engine::Node* getItemHint() const { return itemHint; }
     engine::Node* getUpgradeHint() const { return upgradeHint; }

@@ -64,6 +64,13 @@ protected:
         EngineTest::TearDown();
     }
 
+    // A player who has seen every in-game tutorial, so none stops the game.
+    static void skipTutorials()
+    {
+        for (const char* key : {"tutorial_plane", "tutorial_reward", "tutorial_killer", "tutorial_shield"})
+            GameData::getInstance()->setValue(key, 1);
+    }
+
     // Effects started since `from` (an index into the player's recent list).
     static std::vector<std::string> effectsSince(std::size_t from)
     {

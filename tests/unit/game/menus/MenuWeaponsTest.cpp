@@ -18,6 +18,12 @@ namespace {
 
 class MenuWeaponsTest : public MenuScreenTest {
 protected:
+    void SetUp() override
+    {
+        MenuScreenTest::SetUp();
+        // The first-purchase guidance has its own tests; here the screen is used as a regular does.
+        store->setValue("tutorial_upgrade", 1);
+    }
     // The screen pushed over a running scene, its items slid in.
     MenuWeapons* open()
     {

@@ -3,6 +3,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "Common/ScreenUtils.h"
 #include "battle/GameScene.h"
 #include "battle/PlaneLayer.h"
 #include "core/EventDispatcher.h"

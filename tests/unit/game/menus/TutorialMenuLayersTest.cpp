@@ -1,5 +1,6 @@
 #include "menus/TutorialMenuLayers.h"
 
+#include <algorithm>
 #include <string>
 
 #include "menus/MenuMapLayer.h"
@@ -17,9 +18,11 @@ namespace {
 
 class TutorialMenuLayersTest : public testsupport::MenuScreenTest {
 protected:
-    Scene* show(Scene* scene)
+    template <typename Make>
+    Scene* show(Make make)
     {
         Director::getInstance()->reset();
+        Scene* scene = make();
         run(scene);
         step(60);
         return scene;
@@ -43,9 +46,9 @@ protected:
 
 TEST_F(TutorialMenuLayersTest, TheFirstPurchaseIsGuidedItemThenUpgradeAndNeverAgain)
 {
-    store->setValue("money", TutorialUpgradeLayer::kMoney);
-    Scene* scene = MenuWeapons::scene();
+    store->setValue("money", std::max(TutorialUpgradeLayer::kMoney, TutorialUpgradeLayer::guidedPrice()));
     Director::getInstance()->reset();
+    Scene* scene = MenuWeapons::scene();
     run(scene);
     MenuWeapons* shop = childOfType<MenuWeapons>(scene);
     ASSERT_NE(shop, nullptr);
@@ -93,7 +96,14 @@ TEST_F(TutorialMenuLayersTest, TheUpgradeTutorialWaitsForMoneyAndANewPlayer)
         int shown;        // "tutorial_upgrade"
         bool due;
     };
-    const Case cases[] = {{1000, 0, 0, true}, {999, 0, 0, false}, {5000, 1, 0, false}, {5000, 0, 1, false}};
+    // It leads to the second item's first level: the money must cover that too.
+    const int price = TutorialUpgradeLayer::guidedPrice();
+    ASSERT_GT(price, 0);
+    const Case cases[] = {{std::max(1000, price), 0, 0, true},
+                          {999, 0, 0, false},
+                          {std::max(1000, price - 1), 0, 0, price <= 1000},
+                          {5000, 1, 0, false},
+                          {5000, 0, 1, false}};
     for (const Case& c : cases) {
         store->setValue("money", c.money);
         store->setValue(MenuWeapons::kLevelKeys[2], c.boughtLevel);
@@ -109,7 +119,7 @@ TEST_F(TutorialMenuLayersTest, TheAchievementTutorialsLeadFromTheMapToTheHangarT
 {
     store->setValue("finish_level", 1);  // "First Flight" reached, its reward waiting
 
-    Scene* map = show(SceneFlow::mapScene());
+    Scene* map = show(SceneFlow::mapScene);
     auto* one = tutorialOn<TutorialAchievementOneLayer>(map);
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->getLocalZOrder(), TutorialAchievementOneLayer::kZOrder);
@@ -132,14 +142,14 @@ TEST_F(TutorialMenuLayersTest, TheAchievementTutorialsLeadFromTheMapToTheHangarT
 
     // Saved by the hangar: after a restart neither screen shows its tutorial again.
     restartProgress();
-    EXPECT_EQ(tutorialOn<TutorialAchievementOneLayer>(show(SceneFlow::mapScene())), nullptr);
-    EXPECT_EQ(tutorialOn<TutorialAchievementTwoLayer>(show(SceneFlow::hangarScene())), nullptr);
+    EXPECT_EQ(tutorialOn<TutorialAchievementOneLayer>(show(SceneFlow::mapScene)), nullptr);
+    EXPECT_EQ(tutorialOn<TutorialAchievementTwoLayer>(show(SceneFlow::hangarScene)), nullptr);
 }
 
 TEST_F(TutorialMenuLayersTest, NoAchievementTutorialWhileNoRewardWaits)
 {
-    EXPECT_EQ(tutorialOn<TutorialAchievementOneLayer>(show(SceneFlow::mapScene())), nullptr);
-    EXPECT_EQ(tutorialOn<TutorialAchievementTwoLayer>(show(SceneFlow::hangarScene())), nullptr);
+    EXPECT_EQ(tutorialOn<TutorialAchievementOneLayer>(show(SceneFlow::mapScene)), nullptr);
+    EXPECT_EQ(tutorialOn<TutorialAchievementTwoLayer>(show(SceneFlow::hangarScene)), nullptr);
     EXPECT_EQ(store->getValueToInt("tutorial_achievement", 0), 0);
 }
 
