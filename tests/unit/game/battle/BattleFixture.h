@@ -22,6 +22,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/ConfigTestSupport.h"
 #include "support/EngineTest.h"
+#include "support/SeenTutorials.h"
 
 namespace testsupport {
 
@@ -64,12 +65,8 @@ protected:
         EngineTest::TearDown();
     }
 
-    // A player who has seen every in-game tutorial, so none stops the game.
-    static void skipTutorials()
-    {
-        for (const char* key : {"tutorial_plane", "tutorial_reward", "tutorial_killer", "tutorial_shield"})
-            GameData::getInstance()->setValue(key, 1);
-    }
+    // A player who has seen every tutorial, so none stops the game.
+    static void skipTutorials() { seenEveryTutorial(); }
 
     // Effects started since `from` (an index into the player's recent list).
     static std::vector<std::string> effectsSince(std::size_t from)

@@ -1,4 +1,5 @@
 #include "support/MenuTestSupport.h"
+#include "support/SeenTutorials.h"
 
 #include "menus/MenuWeapons.h"
 #include "planes/PlaneCreator.h"
@@ -21,8 +22,7 @@ protected:
     void SetUp() override
     {
         MenuScreenTest::SetUp();
-        // The first-purchase guidance has its own tests; here the screen is used as a regular does.
-        store->setValue("tutorial_upgrade", 1);
+        seenEveryTutorial();
     }
     // The screen pushed over a running scene, its items slid in.
     MenuWeapons* open()
@@ -171,6 +171,7 @@ TEST_F(MenuWeaponsTest, WhatIsBoughtTheNextPlaneFliesWith)
         Director::getInstance()->reset();
         std::remove(store->getSaveFilePath().c_str());
         restartProgress();
+        seenEveryTutorial();
         store->setValue("money", 1000000);
         MenuWeapons* shop = open();
         ASSERT_NE(shop, nullptr);
