@@ -149,6 +149,8 @@ TEST_F(TutorialLayerTest, ATwoFingerTapEndsATutorialOnceAndLeavesTheGame)
         touch(TouchPhase::Ended, 1, c.at + Vec2(10, 10));
         step(2);
         EXPECT_EQ(Director::getInstance()->getRunningScene(), game) << c.type << ": the game scene stays";
+        EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u) << c.type << ": popped once";
+        EXPECT_FALSE(Director::getInstance()->isEnding()) << c.type << ": the program goes on";
         EXPECT_EQ(PlaneLayer::getCommand(), c.command) << c.type;
         if (c.command >= 0) {
             PlaneLayer::removeCommand(static_cast<ECommand>(c.command));
