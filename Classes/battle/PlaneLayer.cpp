@@ -32,6 +32,7 @@
 #include "planes/PlayerPlane.h"
 #include "planes/Shake.h"
 #include "menus/SceneFlow.h"
+#include "menus/TutorialLayer.h"
 #include "progress/AchievementMgr.h"
 #include "progress/GameData.h"
 #include "scene/Sprite.h"
@@ -176,8 +177,9 @@ bool PlaneLayer::spwanPlayer()
         Blink::create(1.5f, 4),
         CallFunc::create([this, plane, firstFlight] {
             plane->setNoDie(false);
-            // The first-flight tutorial comes with the tutorials; until then the level starts at once.
-            if (firstFlight && bossState != 1) playReadyGo();
+            // A first-time player is shown how to fly first; its command then plays Ready-Go.
+            if (firstFlight && bossState != 1 && !TutorialLayer::showOnce(this, "tutorial_plane", TUTORIAL_PLANE, 0))
+                playReadyGo();
         }),
     }));
     Size win = Director::getInstance()->getWinSize();
@@ -263,6 +265,7 @@ void PlaneLayer::spwanEnemy(const TLevelEnemyData& e)
         GAME_ERROR("PlaneLayer: entry %d has the unknown type %d; it is skipped", e.seq, e.type);
         return;
     }
+    TutorialLayer::enemySpawned(this, e.seq);
     StateTrace::getInstance()->spawn(e);
 }
 
@@ -520,8 +523,9 @@ bool PlaneLayer::spwanReward(EnemyPlane* e)
 {
     if (!e) return false;
     LevelBook::bookKill(progress(), e->getLevelData(), killedCount);
-    // The reward tutorial joins with the tutorials; the money is booked as its coins are collected.
-    RewardDrop::dropFromEnemy(this, &myPlanes, e);
+    // The money is booked as its coins are collected.
+    if (RewardDrop::dropFromEnemy(this, &myPlanes, e) > 0)
+        TutorialLayer::showOnce(this, "tutorial_reward", TUTORIAL_REWARD, TutorialLayer::kRewardDelay);
     return true;
 }
 

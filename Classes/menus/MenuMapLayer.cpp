@@ -7,6 +7,7 @@
 #include "Common/Utils.h"
 #include "Sound.h"
 #include "menus/SceneFlow.h"
+#include "menus/TutorialMenuLayers.h"
 #include "progress/AchievementMgr.h"
 #include "progress/GameData.h"
 #include "actions/IntervalActions.h"
@@ -175,7 +176,12 @@ void MenuMapLayer::onEnter()
         return;
     }
     achievementBadge->setVisible(true);
-    // The first achievement tutorial joins here with the tutorials ("tutorial_achievement" still 0).
+    // The hangar sets the key once the player has followed this tutorial there.
+    if (GameData::getInstance()->getValueToInt("tutorial_achievement", 0) == 0 && !getChildByName(kTutorialName))
+        if (TutorialAchievementOneLayer* t = TutorialAchievementOneLayer::create()) {
+            t->setName(kTutorialName);
+            addChild(t, TutorialAchievementOneLayer::kZOrder);
+        }
 }
 
 void MenuMapLayer::GetGuan(Ref* item)

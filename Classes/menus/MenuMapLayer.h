@@ -44,6 +44,7 @@ public:
     static constexpr int kColumns = 3;
     static constexpr int kGuanMenuTag = 67;
     static constexpr int kMaxGrade = 3;
+    static constexpr const char* kTutorialName = "TutorialAchievementOne";
 
 protected:
     MenuMapLayer();

@@ -14,6 +14,7 @@
 #include "menus/MenuButtons.h"
 #include "menus/MenuWeapons.h"
 #include "menus/SceneFlow.h"
+#include "menus/TutorialMenuLayers.h"
 #include "progress/AchievementMgr.h"
 #include "progress/MenuAchievement.h"
 #include "menus/SettingLayer.h"
@@ -510,6 +511,13 @@ void MenuPlaneLayer::onEnter()
     // Finished achievements whose reward waits mark the achievement button.
     int awaiting = AchievementMgr::getInstance()->judgeAchievement();
     showIf(achievementBadge, awaiting > 0);
+    GameData* store = GameData::getInstance();
+    if (awaiting > 0 && store->getValueToInt(kTutorialKey, 0) == 0) {
+        if (TutorialAchievementTwoLayer* t = TutorialAchievementTwoLayer::create())
+            addChild(t, TutorialAchievementTwoLayer::kZOrder);
+        store->setValue(kTutorialKey, 1);
+        store->saveData();
+    }
     updateValue("money", GameData::getInstance()->getValueToInt("money", 0));
 }
 

@@ -5,6 +5,7 @@
 #include "config/GlobalData.h"
 #include "core/Director.h"
 #include "menus/MenuButtons.h"
+#include "menus/TutorialMenuLayers.h"
 #include "menus/SceneFlow.h"
 #include "progress/AchievementMgr.h"
 #include "progress/GameData.h"
@@ -63,6 +64,11 @@ void MenuWeapons::SetObject()
             GAME_ERROR("%s: item %d has %d levels, not %d; showing those", kWho, i + 1, gradeCount[i], kLevels);
     }
     AddSceneMenu();
+    if (TutorialUpgradeLayer::isDue(this))
+        if (TutorialUpgradeLayer* t = TutorialUpgradeLayer::create()) {
+            t->setMainLayer(this);
+            addChild(t, 100);
+        }
 }
 
 void MenuWeapons::AddSceneMenu()

@@ -31,7 +31,7 @@ protected:
         BattleFixture::SetUp();
         GameData* g = GameData::getInstance();
         g->setValue("level", 1);
-        g->setValue("tutorial_plane", 1);  // no first-flight tutorial
+        skipTutorials();
         // A fully reinforced plane, as a player meets the boss after the shop: hit points doubled,
         // the fifth weapon grade and half as much again per bullet.
         g->setValue("life", 5);

@@ -18,10 +18,34 @@
 #include "config/GlobalData.h"
 #include "platform/FileUtils.h"
 #include "support/ProgramRun.h"
+#include "progress/GameData.h"
+#include "support/SeenTutorials.h"
 
 // `vortex --level N` as players and testers run it: the real program, headless, with a seed, a
 // scripted finger and the state trace.
 namespace {
+
+// The save of a player who has seen every tutorial, in `dir`, so no tutorial stops the level.
+void seenTutorialsSave(const std::string& dir)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setResourceRoot(VORTEX_RES_ROOT);
+    files->setSearchPaths({"res"});
+    files->setWritablePath(dir);
+    resetEncryptFlag();
+    // The configuration gives the new player's defaults (the plane, the stock).
+    ASSERT_EQ(GlobalData::getInstance()->initialize(), 1);
+    GameData* g = GameData::getInstance();
+    g->reset();
+    ASSERT_TRUE(g->loadData());
+    testsupport::seenEveryTutorial();
+    ASSERT_TRUE(g->saveData());
+    g->reset();
+    g->defaults.clear();
+    DbHelper::getInstance()->close();
+    GlobalData::getInstance()->destory();
+    resetEncryptFlag();
+}
 
 // A finger that comes down on the plane (frame 200, after its flight in) and sways it from side to
 // side at its height, `amplitude` points either way, one swing every 2 pi x `period` frames.
@@ -56,6 +80,7 @@ TEST(LevelPlayTest, LevelOneFollowsItsScheduleKillsScoreAndCostsALifeInTheFire)
     std::string dir = tempDir();
     // The finger sways the plane across the lower screen, under the waves.
     std::string script = swayScript(dir, 3600, 150, 90);
+    seenTutorialsSave(dir);
     std::string trace = dir + "/trace.jsonl";
     ProgramRun r = vortex("--level 1 --headless --seed 7 --frames 3600 --input " + script + " --trace " + trace, dir);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -112,6 +137,7 @@ TEST(LevelPlayTest, WritingTheTraceChangesNothingInTheGame)
     std::string script = swayScript(dir, 1500, 120, 70);
     auto picture = [&](const std::string& extra, const std::string& png) {
         std::string data = tempDir();
+        seenTutorialsSave(data);
         ProgramRun r = vortex("--level 1 --headless --seed 11 --frames 1500 --input " + script + " --screenshot " + png +
                                   extra,
                               data);

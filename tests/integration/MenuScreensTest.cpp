@@ -1,3 +1,4 @@
+#include "support/SeenTutorials.h"
 #include "support/HeadlessGameTest.h"
 #include "support/LogCapture.h"
 
@@ -54,6 +55,7 @@ TEST_F(MenuScreensTest, CoverHangarSettingsPurchaseReinforcementMapAndLevel)
     GameData* store = GameData::getInstance();
     store->setValue("score", 123450);
     store->setValue("max_level", 4);
+    testsupport::seenEveryTutorial();
 
     // From the cover: the first start's gift, then the hangar.
     runner->tap(Vec2(240, 420));

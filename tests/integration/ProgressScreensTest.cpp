@@ -1,3 +1,4 @@
+#include "support/SeenTutorials.h"
 #include "support/HeadlessGameTest.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,7 @@ TEST_F(ProgressScreensTest, MapShowsTheStarsAndStartsTheChosenLevel)
     const int grades[] = {3, 2, 3, 1, 2, 3};
     for (int n = 1; n <= 6; ++n) store->setValue(("level_grade_" + std::to_string(n)).c_str(), grades[n - 1]);
     store->setValue("enemy", 150);  // an achievement waits to be claimed
+    testsupport::seenEveryTutorial();
     Director::getInstance()->replaceScene(SceneFlow::mapScene());
     runner->step(30);
     MenuMapLayer* map = screen<MenuMapLayer>();

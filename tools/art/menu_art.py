@@ -531,6 +531,20 @@ def upgrade():
                                           "timeline": {"duration": 46, "tracks": tracks}})
 
 
+def tutorial_upgrade():
+    # The first-purchase hints, placed over the second item's glow and the detail panel's upgrade
+    # button (panel at (240, 116), scaled 0.8, 560 x 200; button at (440, 72) in it).
+    box_x, box_y, k = 240 - 560 * 0.8 / 2, 116 - 200 * 0.8 / 2, 0.8
+    children = [
+        {"type": "Sprite", "name": "SpriteItemBg", "file": "Upgrade/item_glow.png", "position": [240, ITEM_Y[1] - 2]},
+        {"type": "Sprite", "name": "ButtonUpgrade", "file": "Upgrade/btn_upgrade.png",
+         "position": [round(box_x + 440 * k, 1), round(box_y + 72 * k, 1)], "scale": k},
+    ]
+    write_layout("Upgrade/TutorialUpgradeLayer.json",
+                 {"version": 1, "root": {"type": "Node", "name": "TutorialUpgrade", "size": [480, 800],
+                                         "children": children}})
+
+
 # ---- the hangar (img/menu/) ----
 
 PLANES = (
@@ -771,6 +785,7 @@ def write_layout(rel, doc):
 if __name__ == "__main__":
     settings()
     upgrade()
+    tutorial_upgrade()
     hangar()
     buy_plane()
     outline_texts(sys.argv[1] if len(sys.argv) > 1 else None)

@@ -22,6 +22,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/ConfigTestSupport.h"
 #include "support/EngineTest.h"
+#include "support/SeenTutorials.h"
 
 namespace testsupport {
 
@@ -63,6 +64,9 @@ protected:
         files->setWritablePath("");
         EngineTest::TearDown();
     }
+
+    // A player who has seen every tutorial, so none stops the game.
+    static void skipTutorials() { seenEveryTutorial(); }
 
     // Effects started since `from` (an index into the player's recent list).
     static std::vector<std::string> effectsSince(std::size_t from)

@@ -30,7 +30,7 @@ protected:
     {
         BattleFixture::SetUp();
         GameData::getInstance()->setValue("level", 1);
-        GameData::getInstance()->setValue("tutorial_plane", 1);  // no first-flight tutorial
+        skipTutorials();
     }
     PlaneLayer* start()
     {

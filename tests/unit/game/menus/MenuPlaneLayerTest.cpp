@@ -1,4 +1,5 @@
 #include "support/MenuTestSupport.h"
+#include "support/SeenTutorials.h"
 
 #include "menus/MenuPlaneLayer.h"
 #include "planes/Aircraft.h"
@@ -262,6 +263,7 @@ TEST_F(MenuPlaneLayerTest, PlaneFourIsBoughtWithEnoughMoneyOnly)
         store->reset();
         store->defaults.clear();
         ASSERT_TRUE(store->loadData());
+        seenEveryTutorial();
         auto& goods = GlobalData::getInstance()->goodsMap;
         TGoodsData* record = goods[UnlockPlaneLayer::kGoods];
         ASSERT_NE(record, nullptr);
@@ -307,6 +309,7 @@ TEST_F(MenuPlaneLayerTest, PlaneFourIsBoughtWithEnoughMoneyOnly)
 TEST_F(MenuPlaneLayerTest, BuyingPlaneFourIsReportedToAnalytics)
 {
     startAnalytics();
+    seenEveryTutorial();
     store->setValue("money", 50000);
     store->setValue("max_level", 2);
     store->setValue("player", GlobalData::getInstance()->playerList[3]->id);

@@ -1,4 +1,5 @@
 #include "support/MenuTestSupport.h"
+#include "support/SeenTutorials.h"
 
 #include "menus/MenuWeapons.h"
 #include "planes/PlaneCreator.h"
@@ -18,6 +19,11 @@ namespace {
 
 class MenuWeaponsTest : public MenuScreenTest {
 protected:
+    void SetUp() override
+    {
+        MenuScreenTest::SetUp();
+        seenEveryTutorial();
+    }
     // The screen pushed over a running scene, its items slid in.
     MenuWeapons* open()
     {
@@ -165,6 +171,7 @@ TEST_F(MenuWeaponsTest, WhatIsBoughtTheNextPlaneFliesWith)
         Director::getInstance()->reset();
         std::remove(store->getSaveFilePath().c_str());
         restartProgress();
+        seenEveryTutorial();
         store->setValue("money", 1000000);
         MenuWeapons* shop = open();
         ASSERT_NE(shop, nullptr);
