@@ -256,3 +256,8 @@ void TutorialReinforceLayer::onTouchEnded(Touch* touch, Event*)
         if (Scene* s = MenuWeapons::scene()) Director::getInstance()->replaceScene(s);
     });
 }
+
+void TutorialLayer::markAllSeen()
+{
+    for (const char* key : kKeys) GameData::getInstance()->setValue(key, 1);
+}

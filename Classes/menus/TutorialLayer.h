@@ -46,6 +46,12 @@ public:
     static constexpr float kShieldDelay = 2.5f;
     static constexpr float kKillerDelay = 2.0f;
     static constexpr float kRewardDelay = 1.0f;
+    // Every tutorial's progress key: set, the tutorial has been seen.
+    static constexpr const char* kKeys[] = {"tutorial_plane",   "tutorial_reward",    "tutorial_killer",
+                                            "tutorial_shield",  "tutorial_upgrade",   "tutorial_reinforce",
+                                            "tutorial_achievement"};
+    // Marks every tutorial seen (a level played on its own, away from the first-time road).
+    static void markAllSeen();
 
     bool init() override;
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);

@@ -1,10 +1,12 @@
-// `vortex --level N`: level N from its Ready-Go, for players and testers; the menus come later.
+// `vortex --level N`: level N from its Ready-Go, for players and testers, without the menus and the
+// first-time tutorials (recordings and the pilot play the level itself).
 
 #include <string>
 
 #include "Viewer.h"
 #include "battle/GameScene.h"
 #include "config/GlobalData.h"
+#include "menus/TutorialLayer.h"
 #include "progress/GameData.h"
 
 engine::Scene* levelScene(int id, std::string& error)
@@ -16,6 +18,7 @@ engine::Scene* levelScene(int id, std::string& error)
         return nullptr;
     }
     GameData::getInstance()->setValue("level", id);
+    TutorialLayer::markAllSeen();
     GameScene* scene = GameScene::create();
     if (!scene) error = "the level could not be set up (see the lines above)";
     return scene;
