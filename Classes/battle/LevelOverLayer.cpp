@@ -1,4 +1,5 @@
 #include "battle/LevelOverLayer.h"
+#include "menus/TutorialLayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,8 +171,7 @@ void LevelOverLayer::tutorialReinforce()
 {
     GameData* g = GameData::getInstance();
     if (g->getValueToInt("tutorial_reinforce", 0) != 0 || g->getValueToInt("money", 0) < 1000) return;
-    // The reinforcement tutorial is pushed here once the tutorials are in the game.
-    GAME_LOG("LevelOverLayer: the reinforcement tutorial is not in the game yet");
+    TutorialLayer::showOnce(this, "tutorial_reinforce", TUTORIAL_REINFORCE, 0);
 }
 
 void LevelOverLayer::menuContinueCallback()

@@ -14,6 +14,7 @@
 #include "core/Director.h"
 #include "menus/MenuMapLayer.h"
 #include "menus/MenuWeapons.h"
+#include "menus/TutorialLayer.h"
 #include "scene/Label.h"
 #include "scene/Scene.h"
 #include "ui/LayoutLoader.h"
@@ -317,6 +318,30 @@ TEST_F(DialogsTest, LevelOverLeadsToTheReinforcementsAndThenTheMapOnce)
     runner->step(2);
     EXPECT_NE(layerIn<MenuMapLayer>(running()), nullptr);
     EXPECT_EQ(scenes(), 1u);
+}
+
+// Once the count-up ends with money enough for a reinforcement, its tutorial comes over the level-over
+// screen, once: never for a player who has seen it.
+TEST_F(DialogsTest, TheReinforcementTutorialFollowsTheCountUpOnceWithMoneyEnough)
+{
+    for (int seen : {0, 1}) {
+        SCOPED_TRACE(seen);
+        progress->setValue("tutorial_reinforce", seen);
+        progress->setValue("money", 5000);
+        won(2, 5, 5, 5, 10);
+        Scene* over = LevelOverLayer::scene(nullptr);
+        Director::getInstance()->replaceScene(over);
+        runner->step(240);
+        EXPECT_EQ(progress->getValueToInt("tutorial_reinforce", -1), 1);
+        bool tutorial = false;
+        for (Node* child : running()->getChildren()) tutorial |= dynamic_cast<TutorialLayer*>(child) != nullptr;
+        EXPECT_EQ(tutorial, seen == 0);
+        EXPECT_EQ(scenes(), seen == 0 ? 2u : 1u);
+        while (scenes() > 1) {
+            Director::getInstance()->popScene();
+            runner->step(2);
+        }
+    }
 }
 
 // Level 1 with nothing scheduled, played in the game scene: the win leads to the level-over screen
