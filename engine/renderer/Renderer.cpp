@@ -175,11 +175,22 @@ void Renderer::appendIndices(const Command& c, uint32_t base)
     }
 }
 
-void Renderer::nudgeExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv)
+void Renderer::fitExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv)
 {
     bool xyVertical = std::fabs(p[1].x - p[0].x) < std::fabs(p[1].y - p[0].y);
     bool uvVertical = std::fabs(uv[1].x - uv[0].x) < std::fabs(uv[1].y - uv[0].y);
-    if (xyVertical != uvVertical) v[2].position.x += 0.01f;
+    if (xyVertical != uvVertical) {
+        v[2].position.x += 0.01f;
+        return;
+    }
+    // Corners 0 and 2 on the other diagonal: start from corner 1 instead.
+    if ((p[2].x - p[0].x) * (p[2].y - p[0].y) < 0) {
+        const SDL_Vertex first = v[0];
+        v[0] = v[1];
+        v[1] = v[2];
+        v[2] = v[3];
+        v[3] = first;
+    }
 }
 
 void Renderer::pushClip(const Rect& r, float globalZ)

@@ -24,7 +24,8 @@ file(WRITE ${WORK}/run/steer.txt "# a tap, then the right arrow held\n0 down 240
 # Each flag of --help on its own line, with its value's name.
 set(help_lines "")
 foreach(flag "--data-dir DIR" "--res-dir DIR" "--fullscreen" "--size WxH" "--headless" "--frames N"
-             "--input FILE" "--screenshot FILE" "--seed N" "--demo" "--version" "--help" "--weapon ID" "--track ID")
+             "--input FILE" "--screenshot FILE" "--seed N" "--demo" "--version" "--help" "--weapon ID" "--track ID"
+             "--armature PATH" "--movement NAME" "--font PATH" "--text TEXT")
   string(APPEND help_lines "\n  ${flag}  [^\n]+")
 endforeach()
 expect(help 0 "^usage: vortex \\[OPTION\\]\\.\\.\\.\n[^\n]+\n${help_lines}\n$" ${GAME} --help)
