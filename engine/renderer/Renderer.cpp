@@ -53,6 +53,8 @@ Renderer::Renderer(SDL_Renderer* sdl) : _sdl(sdl)
     _commands.reserve(1024);
     quadIndices(2048);
     _customBlend = probeCustomBlend(sdl);
+    SDL_RendererInfo info{};
+    if (sdl && SDL_GetRendererInfo(sdl, &info) == 0) s_softwareRasteriser = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     updateOutputSize();
 }
 
@@ -175,12 +177,25 @@ void Renderer::appendIndices(const Command& c, uint32_t base)
     }
 }
 
-void Renderer::fitExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv)
+void Renderer::fitExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv, const Texture2D* texture)
 {
     bool xyVertical = std::fabs(p[1].x - p[0].x) < std::fabs(p[1].y - p[0].y);
     bool uvVertical = std::fabs(uv[1].x - uv[0].x) < std::fabs(uv[1].y - uv[0].y);
     if (xyVertical != uvVertical) {
         v[2].position.x += 0.01f;
+        if (s_softwareRasteriser && texture && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0) {
+            const float W = static_cast<float>(texture->getPixelsWide()), H = static_cast<float>(texture->getPixelsHigh());
+            const float maxU = std::max(std::max(uv[0].x, uv[1].x), std::max(uv[2].x, uv[3].x));
+            const float maxV = std::max(std::max(uv[0].y, uv[1].y), std::max(uv[2].y, uv[3].y));
+            // Never past the texture: SDL drops a triangle whose coordinates leave it, so a frame on the
+            // texture's far edge keeps the rasteriser's own mapping there.
+            const float farU = std::min(1.0f, Texture2D::texelEdge(maxU * W + 1, W));
+            const float farV = std::min(1.0f, Texture2D::texelEdge(maxV * H + 1, H));
+            for (int i = 0; i < 4; ++i) {
+                if (uv[i].x == maxU) v[i].tex_coord.x = farU;
+                if (uv[i].y == maxV) v[i].tex_coord.y = farV;
+            }
+        }
         return;
     }
     // Corners 0 and 2 on the other diagonal: start from corner 1 instead.

@@ -30,12 +30,13 @@ def png(path, width, height, rows, grey=False):
 def capsule(w, h, fill, edge):
     """A rounded bar w x h, its outline darker: a limb seen from the side."""
     rows = []
-    r = h / 2.0
+    r = min(w, h) / 2.0
     for y in range(h):
         row = []
         for x in range(w):
             cx = min(max(x + 0.5, r), w - r)
-            d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - r) ** 2) ** 0.5
+            cy = min(max(y + 0.5, r), h - r)
+            d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
             row.append(edge if r - 1.5 <= d <= r else fill if d < r else (0, 0, 0, 0))
         rows.append(row)
     return rows

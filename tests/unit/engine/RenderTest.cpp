@@ -530,8 +530,9 @@ TEST_F(RenderTest, SubRectanglesDrawnOneToOneReproduceTheirTexels)
     for (const Case& c : cases) {
         Texture2D* tex = patterned(c.texW, c.texH);
         ASSERT_NE(tex, nullptr);
-        Rect region(static_cast<float>(c.rect.x), static_cast<float>(c.rect.y), static_cast<float>(c.rect.w),
-                    static_cast<float>(c.rect.h));
+        // A turned frame is given by its upright size, as a sheet lists it.
+        Rect region(static_cast<float>(c.rect.x), static_cast<float>(c.rect.y),
+                    static_cast<float>(c.rotated ? c.rect.h : c.rect.w), static_cast<float>(c.rotated ? c.rect.w : c.rect.h));
         Sprite* sp = Sprite::createWithTexture(tex, region, c.rotated);
         ASSERT_NE(sp, nullptr);
         sp->setFlippedX(c.flipX);
