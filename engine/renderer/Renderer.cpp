@@ -44,6 +44,10 @@ bool probeCustomBlend(SDL_Renderer* sdl)
 }
 }  // namespace
 
+// The largest doubled triangle area SDL's software rasteriser sums without overflow (in vertex
+// units, before the output scale); larger triangles are cut (see cut() below).
+constexpr float kMaxDoubledArea = 65536.0f;  // room for output scales up to about 2.8
+
 Renderer::Renderer(SDL_Renderer* sdl) : _sdl(sdl)
 {
     // Room for a busy frame from the start; it only grows.
@@ -198,8 +202,10 @@ void Renderer::fitExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv, const 
         }
         return;
     }
-    // Corners 0 and 2 on the other diagonal: start from corner 1 instead.
-    if ((p[2].x - p[0].x) * (p[2].y - p[0].y) < 0) {
+    // Corners 0 and 2 on the other diagonal: start from corner 1 instead. A quad too large for the
+    // rasteriser is cut into triangles anyway and keeps its corners.
+    const float diagonal = (p[2].x - p[0].x) * (p[2].y - p[0].y);
+    if (diagonal < 0 && -diagonal <= kMaxDoubledArea) {
         const SDL_Vertex first = v[0];
         v[0] = v[1];
         v[1] = v[2];
@@ -269,7 +275,6 @@ namespace {
 // area passes about 2^19 square pixels: it paints the wrong texels and may read outside the texture
 // (a 480 x 1600 background does). Such triangles are cut into four at their edge midpoints until
 // each is well under that (in vertex units, before the output scale); the mapping is affine, so the pieces show exactly the same picture.
-constexpr float kMaxDoubledArea = 65536.0f;  // room for output scales up to about 2.8
 
 float doubledArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c)
 {
