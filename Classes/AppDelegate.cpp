@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "Controls.h"
 #include "core/Director.h"
+#include "core/EventDispatcher.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewDesktop.h"
 
@@ -59,6 +60,12 @@ void AppDelegate::applicationDidEnterBackground()
 {
     Director::getInstance()->stopAnimation();
     umeng::MobClickCpp::applicationDidEnterBackground();
+}
+
+void AppDelegate::applicationDidLoseFocus()
+{
+    // Heard like the pause key: a level on screen pauses, any other screen ignores it.
+    Director::getInstance()->getEventDispatcher()->handleAction(Controls::kPause);
 }
 
 void AppDelegate::applicationWillEnterForeground()

@@ -11,6 +11,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationDidLoseFocus() override;
 
     // What the game asks of the rendering context: 8-bit colour channels, 24-bit depth, 8-bit stencil.
     struct ContextAttrs {

@@ -63,6 +63,10 @@ constexpr const char* kFiles[] = {
     "Achievement/AchievementList.csb",
     "DayGifts/Scene.csb",
     "DayGifts/Prompt.csb",
+    "LevelOver/LevelOverScene.csb",
+    "Pause/PauseScene.csb",
+    "Pause/ReturnToMainMenu.csb",
+    "Pause/RestartGame.csb",
     // the level map
     "img/menu/bk6.jpg", "img/menu/bg7.png", "img/menu/guan_bian1.png", "img/menu/guanNo.png",
     "img/menu/guan1.png", "img/menu/guan2.png", "img/menu/guan3.png", "img/menu/guan4.png",

@@ -37,6 +37,7 @@ void Sound::playMusic(const std::string& name, bool loop)
         player()->stopBackgroundMusic(false);
     }
     m_curMusic = name;
+    player()->setBackgroundMusicVolume(kMusicVolume);
     player()->playBackgroundMusic(getFullPath(name), loop);
     // Loaded and positioned, silent until resume().
     if (soundSwitchedOff()) pause();

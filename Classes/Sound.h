@@ -37,6 +37,10 @@ public:
     // Loads every sound of the configuration; runs on the loading worker.
     static void preload();
 
+    // Music plays at the volume it was made at: the recipes put every loop 6-8 dB under the effects
+    // (the SoundMix asset test measures it), so gunfire and explosions stay on top.
+    static constexpr float kMusicVolume = 1.0f;
+
     // Track last asked for.
     static std::string m_curMusic;
     // Effect name -> handle of its first play.

@@ -37,4 +37,9 @@ public:
     // planes added later are seen).
     virtual PlaneList& getMyPlanes() = 0;
     virtual PlaneList& getEnemyPlanes() = 0;
+
+    // The boss can be hurt now: the player fires / the boss is immune: the player holds fire.
+    // A layer without a boss need not care.
+    virtual void bossReady() {}
+    virtual void bossUnready() {}
 };

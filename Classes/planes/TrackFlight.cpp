@@ -79,7 +79,14 @@ Vec2 endPoint(const TTrackData& track) { return segmentStart(track, track.segmen
 
 engine::Sequence* createFlight(const TTrackData& track, const std::function<void()>& done)
 {
+    return createFlight(track, nullptr, done);
+}
+
+engine::Sequence* createFlight(const TTrackData& track, const std::function<void()>& firstSegmentDone,
+                               const std::function<void()>& done)
+{
     engine::Vector<engine::FiniteTimeAction*> steps;
+    bool marked = !firstSegmentDone;
     for (const TPos& s : track.segments) {
         switch (kindOf(s)) {
         case SegmentKind::Line:
@@ -90,9 +97,15 @@ engine::Sequence* createFlight(const TTrackData& track, const std::function<void
                                                     Vec2(s.x, s.y)));
             break;
         case SegmentKind::Skipped:
-            break;
+            continue;
+        }
+        if (!marked) {
+            steps.pushBack(engine::CallFunc::create(firstSegmentDone));
+            marked = true;
         }
     }
+    // Nothing flown: the first segment is over before it began.
+    if (!marked) steps.insert(0, engine::CallFunc::create(firstSegmentDone));
     steps.pushBack(engine::CallFunc::create(done));
     return engine::Sequence::create(steps);
 }

@@ -53,5 +53,9 @@ engine::Vec2 endPoint(const TTrackData& track);
 // The whole flight as one action chain: a move or a Bezier curve per flown segment, then `done`.
 // An empty track gives a chain that only calls `done`. Autoreleased.
 engine::Sequence* createFlight(const TTrackData& track, const std::function<void()>& done);
+// The same with `firstSegmentDone` called where the first flown segment ends (a one-segment track
+// included), or first of all when no segment is flown; an empty function adds no call.
+engine::Sequence* createFlight(const TTrackData& track, const std::function<void()>& firstSegmentDone,
+                               const std::function<void()>& done);
 
 }  // namespace TrackFlight

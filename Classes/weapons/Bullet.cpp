@@ -1,56 +1,14 @@
 #include "weapons/Bullet.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include "actions/InstantActions.h"
 #include "actions/IntervalActions.h"
 #include "base/Macros.h"
 #include "planes/Aircraft.h"
 #include "weapons/BulletGroup.h"
 
 using namespace engine;
-
-// The move of one flight and the hand-back at its end, as one action the bullet keeps.
-class BulletFlight : public ActionInterval {
-public:
-    static BulletFlight* make() { return new BulletFlight; }
-    void init(float duration, const Vec2& end)
-    {
-        initWithDuration(duration);
-        _end = end;
-    }
-    void startWithTarget(Node* target) override
-    {
-        ActionInterval::startWithTarget(target);
-        _start = target ? target->getPosition() : Vec2::ZERO;
-    }
-    // The interval step and the move in one call: every bullet in flight takes it every frame.
-    void step(float dt) override
-    {
-        _elapsed += dt;
-        BulletFlight::update(_duration > 0 ? static_cast<float>(std::min(1.0, _elapsed / _duration)) : 1.0f);
-    }
-    void update(float t) override
-    {
-        auto* bullet = static_cast<Bullet*>(_target);
-        if (!bullet) return;
-        // Nothing else moves a bullet in flight: the move is its start plus the way covered.
-        bullet->setPosition(_start + (_end - _start) * t);
-        if (t < 1) return;
-        if (BulletGroup* group = bullet->getGroup()) group->bulletMoveFinished(bullet);
-    }
-    BulletFlight* clone() const override
-    {
-        auto* copy = make();
-        copy->init(_duration, _end);
-        copy->autorelease();
-        return copy;
-    }
-    BulletFlight* reverse() const override { return clone(); }
-
-private:
-    Vec2 _start, _end;
-};
 
 Bullet* Bullet::create(BulletGroup* group) { return initAndAutorelease(new Bullet, group); }
 
@@ -107,7 +65,17 @@ void Bullet::addFire(float x, float y, bool flip)
 
 void Bullet::flyTo(const Vec2& target, float duration)
 {
-    if (!flight) flight = BulletFlight::make();
-    flight->init(duration, target);
+    if (!flight) {
+        move = MoveTo::create(duration, target);
+        flight = Sequence::create({move, CallFuncN::create([](Node* node) {
+                                       auto* bullet = static_cast<Bullet*>(node);
+                                       if (BulletGroup* weapon = bullet->getGroup()) weapon->bulletMoveFinished(bullet);
+                                   })});
+        flight->retain();
+    } else {
+        move->init(duration, target);
+        // A move then an instant call: the sequence lasts as long as the move.
+        flight->setDuration(move->getDuration());
+    }
     runAction(flight);
 }

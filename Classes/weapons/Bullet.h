@@ -3,7 +3,10 @@
 #include "planes/GameObject.h"
 
 class BulletGroup;
-class BulletFlight;
+namespace engine {
+class MoveTo;
+class Sequence;
+}  // namespace engine
 
 // One pooled bullet of a weapon. It is a child of the weapon's parent (the battle layer), hidden
 // while free and shown while in flight.
@@ -21,7 +24,7 @@ public:
     // A muzzle flash of the weapon's fire frames at (x, y) from the bullet's bottom centre.
     void addFire(float x, float y, bool flip);
     // A straight move to `target` over `duration` seconds, then the weapon takes the bullet back.
-    // The move is kept and reused, so a pooled bullet's flights allocate nothing.
+    // The actions are kept and reused, so a pooled bullet's flights allocate nothing.
     void flyTo(const engine::Vec2& target, float duration);
     // The bullet's place in its weapon's pool.
     int getPoolIndex() const { return poolIndex; }
@@ -32,5 +35,7 @@ protected:
     int poolIndex = -1;
 
 private:
-    BulletFlight* flight = nullptr;  // one reference, made on the first flight
+    // Move-to, then the call-back that hands the bullet back; one reference, made on the first flight.
+    engine::Sequence* flight = nullptr;
+    engine::MoveTo* move = nullptr;  // the flight's first action, held by it
 };

@@ -12,6 +12,7 @@
 #include "Common/Utils.h"
 #include "DemoScene.h"
 #include "GameResources.h"
+#include "battle/StateTrace.h"
 #include "viewers/Viewer.h"
 #include "core/Director.h"
 #include "platform/Application.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
     engine::LaunchOptions options;
     bool demo = false, help = false, version = false;
     long seed = -1;
+    std::string trace;
     const Viewer* viewer = nullptr;
     long viewerId = 0;
     std::vector<Flag> flags = {
@@ -117,6 +119,8 @@ int main(int argc, char** argv)
          [&](const std::string& v) { options.screenshot = absolutePath(v); return ""; }},
         {"--seed", "N", "make the game's random draws repeatable",
          [&](const std::string& v) { return parseWhole(v, seed) ? "" : "needs a whole number"; }},
+        {"--trace", "FILE", "write one JSON line per frame of a level's battle to FILE (docs/trace.md)",
+         [&](const std::string& v) { trace = absolutePath(v); return ""; }},
         {"--demo", "", "show the engine's demo scene instead of the game",
          [&](const std::string&) { demo = true; return ""; }},
         {"--version", "", "print the version and exit", [&](const std::string&) { version = true; return ""; }},
@@ -164,7 +168,15 @@ int main(int argc, char** argv)
     engine::GLViewDesktop::setFullscreenRequested(options.fullscreen);
     engine::GLViewDesktop::setSizeRequested(options.width, options.height);
     if (files.wanted()) return runFileViewer(files, options);
-    if (viewer) return runViewer(*viewer, static_cast<int>(viewerId), options);
+    if (!trace.empty() && !StateTrace::getInstance()->open(trace)) {
+        std::fprintf(stderr, "vortex: --trace %s: the file cannot be written\n", trace.c_str());
+        return 2;
+    }
+    if (viewer) {
+        int status = runViewer(*viewer, static_cast<int>(viewerId), options);
+        StateTrace::getInstance()->close();
+        return status;
+    }
     if (demo) {
         DemoApp app;
         return app.run(options);
@@ -172,5 +184,7 @@ int main(int argc, char** argv)
     // The native entry's one line, before the application exists.
     std::fprintf(stderr, "main: native entry, starting Vortex %s\n", VORTEX_VERSION);
     AppDelegate app;
-    return app.run(options);
+    int status = app.run(options);
+    StateTrace::getInstance()->close();
+    return status;
 }

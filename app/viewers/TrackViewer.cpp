@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Viewer.h"
+#include "ViewerBattleLayer.h"
 #include "actions/Animate.h"
 #include "actions/InstantActions.h"
 #include "actions/IntervalActions.h"
@@ -53,19 +54,8 @@ std::vector<const TAircraftData*> flyingEnemies()
     return out;
 }
 
-class TrackViewerLayer : public Layer, public IBattleLayer {
+class TrackViewerLayer : public ViewerBattleLayer {
 public:
-    static TrackViewerLayer* create(const TTrackData* track, std::string& error)
-    {
-        auto* layer = new TrackViewerLayer;
-        if (!layer->init(track, error)) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
-
     bool init(const TTrackData* t, std::string& error)
     {
         if (!Layer::init()) return false;
@@ -99,10 +89,7 @@ public:
 
     void update(float dt) override
     {
-        for (Aircraft* plane : leaving) takeOut(plane);
-        leaving.clear();
-        for (BulletGroup* gone : spentWeapons) weapons.eraseObject(gone);
-        spentWeapons.clear();
+        takeOutQueued();
 
         // Enemies hovering at the end of the track explode after a while, as if shot down.
         for (Aircraft* plane : enemyPlanes) {
@@ -119,30 +106,6 @@ public:
             if (idle >= kRoundPause) startRound();
         }
     }
-
-    // IBattleLayer
-    void addBullet(BulletGroup* group) override { weapons.pushBack(group); }
-    void removeBullet(BulletGroup* group) override { spentWeapons.push_back(group); }
-    void addBlast(const Vec2& position, const std::vector<std::string>& frames, float dura) override
-    {
-        playFramesOnce(this, position, frames, dura > 0 ? dura : 0.05f);
-    }
-    // Scaled like the game's explosions: 1 for a plane of 64 x 64.
-    void addBlast(const Size& size, const Vec2& position, const std::vector<std::string>& frames, float dura) override
-    {
-        float scale = static_cast<float>(std::sqrt(double(size.width) * size.width + double(size.height) * size.height) /
-                                         90.5096664428711);
-        playFramesOnce(this, position, frames, dura > 0 ? dura : 0.05f, scale);
-    }
-    void destoryPlane(Aircraft* plane) override
-    {
-        if (std::find(leaving.begin(), leaving.end(), plane) == leaving.end()) leaving.push_back(plane);
-    }
-    // The viewer shows no hit points.
-    void notifyHp(int) override {}
-    std::vector<IHpListener*>& getHpListeners() override { return hpListeners; }
-    PlaneList& getMyPlanes() override { return myPlanes; }
-    PlaneList& getEnemyPlanes() override { return enemyPlanes; }
 
 private:
     void drawPath()
@@ -194,26 +157,17 @@ private:
         enemy->fly(track);
     }
 
-    void takeOut(Aircraft* plane)
+    void planeLeaving(Aircraft* plane) override
     {
-        RefPtr<Aircraft> keep(plane);
-        for (BulletGroup* w : weapons) w->nodifyTargetRemove(plane);
         hoverTimes.erase(plane);
-        myPlanes.eraseObject(plane);
-        enemyPlanes.eraseObject(plane);
         if (plane == player) player = nullptr;
-        plane->removeFromParentAndCleanup(true);
     }
 
     void onKey(KeyCode key)
     {
         if (key == KeyCode::Left || key == KeyCode::Right) {
-            const int id = neighbourId(GlobalData::getInstance()->trackList, track->id, key == KeyCode::Left ? -1 : 1);
-            std::string error;
-            if (Scene* scene = trackViewerScene(id, error))
-                Director::getInstance()->replaceScene(scene);
-            else
-                std::fprintf(stderr, "vortex --track %d: %s\n", id, error.c_str());
+            showInstead(&trackViewerScene, "--track",
+                        neighbourId(GlobalData::getInstance()->trackList, track->id, key == KeyCode::Left ? -1 : 1));
         } else if (key == KeyCode::Back) {
             Director::getInstance()->end();
         }
@@ -226,12 +180,6 @@ private:
     float clock = 0;
     float idle = 0;
     PlayerPlane* player = nullptr;  // in myPlanes
-    PlaneList myPlanes;
-    PlaneList enemyPlanes;
-    Vector<BulletGroup*> weapons;
-    std::vector<BulletGroup*> spentWeapons;
-    std::vector<Aircraft*> leaving;
-    std::vector<IHpListener*> hpListeners;
     std::map<const Aircraft*, float> hoverTimes;
 };
 
@@ -244,7 +192,7 @@ Scene* trackViewerScene(int id, std::string& error)
         error = "no track has this id in the configuration (table TRACK)";
         return nullptr;
     }
-    TrackViewerLayer* layer = TrackViewerLayer::create(track, error);
+    auto* layer = ViewerBattleLayer::make<TrackViewerLayer>(error, track);
     if (!layer) return nullptr;
     Scene* scene = Scene::create();
     scene->addChild(layer);

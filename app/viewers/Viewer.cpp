@@ -1,5 +1,6 @@
 #include "Viewer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "config/GlobalData.h"
 #include "core/Director.h"
 #include "platform/Application.h"
+#include "progress/AchievementMgr.h"
 #include "progress/GameData.h"
 #include "scene/Scene.h"
 #include "scene/SpriteFrameCache.h"
@@ -26,6 +28,10 @@ const Viewer kViewers[] = {
                  "                Left/Right step through the weapons, Escape quits", &weaponViewerScene},
     {"--track", "--track ID    every enemy type flying one track in turn; Left/Right change the track,\n"
                 "                Escape quits", &trackViewerScene},
+    {"--level", "--level ID    plays level ID from its Ready-Go, the mouse as the finger", &levelScene},
+    {"--boss", "--boss ID     one boss entering, fighting through its phases and dying, again and again;\n"
+               "                the player's plane under the mouse (each hit takes at least 1/150 of the\n"
+               "                boss), Space outlines colliders, Left/Right step through the bosses", &bossViewerScene},
 };
 
 }  // namespace
@@ -36,8 +42,10 @@ bool loadViewerData(std::string& error)
         error = "the configuration database could not be loaded (see the lines above)";
         return false;
     }
-    // Read only: a viewer never saves, so the player's progress is safe whatever happens here.
+    // Only a won level (--level) writes the progress back, through its level-over screen; the other
+    // viewers never save.
     if (!GameData::getInstance()->loadData()) GAME_ERROR("viewer: the progress could not be read; using the defaults");
+    if (!AchievementMgr::getInstance()->init()) GAME_LOG("viewer: no achievements to judge");
     for (const char* prefix : AssetNames::kLoadingSheets)
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(prefix) + ".plist");
     for (const TArmatureData* a : GlobalData::getInstance()->armatureList)
@@ -169,4 +177,13 @@ void playFramesOnce(engine::Node* parent, const engine::Vec2& position, const st
     parent->addChild(blast, 4000);
     blast->runAction(Sequence::create({Animate::create(Animation::createWithSpriteFrames(shown, dura)),
                                        CallFuncN::create([](Node* n) { n->removeFromParent(); })}));
+}
+
+void playPlaneBlast(engine::Node* parent, const engine::Size& size, const engine::Vec2& position,
+                    const std::vector<std::string>& frames, float dura)
+{
+    // Scaled like the game's explosions: 1 for a plane of 64 x 64.
+    float scale = static_cast<float>(
+        std::sqrt(double(size.width) * size.width + double(size.height) * size.height) / 90.5096664428711);
+    playFramesOnce(parent, position, frames, dura > 0 ? dura : 0.05f, scale);
 }

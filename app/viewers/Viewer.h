@@ -66,6 +66,12 @@ int neighbourId(const std::vector<Record*>& list, int id, int step)
 void playFramesOnce(engine::Node* parent, const engine::Vec2& position, const std::vector<std::string>& frames,
                     float dura, float scale = 1.0f);
 
+// An exploding plane of `size`: the frames played once, scaled as the battle layer scales them.
+void playPlaneBlast(engine::Node* parent, const engine::Size& size, const engine::Vec2& position,
+                    const std::vector<std::string>& frames, float dura);
+
 // The scene factories, one file each.
 engine::Scene* weaponViewerScene(int id, std::string& error);
+engine::Scene* levelScene(int id, std::string& error);
 engine::Scene* trackViewerScene(int id, std::string& error);
+engine::Scene* bossViewerScene(int id, std::string& error);

@@ -1,5 +1,7 @@
 #include "actions/ActionManager.h"
 
+#include <algorithm>
+
 #include "actions/Action.h"
 #include "actions/RecordSteps.h"
 #include "base/Log.h"
@@ -25,11 +27,64 @@ ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() { removeAllActions(); }
 
-uint32_t ActionManager::find(const Node* target) const
+std::size_t ActionManager::TargetIndex::home(const Node* node) const
 {
-    auto it = _byTarget.find(target);
-    return it == _byTarget.end() ? kNone : it->second;
+    // Fibonacci hashing: nodes lie 8 or 16 bytes apart, the high bits of the product spread them.
+    const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 32) & (_slots.size() - 1);
 }
+
+uint32_t ActionManager::TargetIndex::find(const Node* node) const
+{
+    if (_slots.empty()) return kNone;
+    const std::size_t mask = _slots.size() - 1;
+    for (std::size_t i = home(node);; i = (i + 1) & mask) {
+        if (_slots[i].node == node) return _slots[i].target;
+        if (!_slots[i].node) return kNone;
+    }
+}
+
+void ActionManager::TargetIndex::grow()
+{
+    std::vector<Slot> old(std::max<std::size_t>(16, _slots.size() * 2), Slot{nullptr, 0});
+    old.swap(_slots);
+    _used = 0;
+    for (const Slot& s : old)
+        if (s.node) set(s.node, s.target);
+}
+
+void ActionManager::TargetIndex::set(const Node* node, uint32_t target)
+{
+    if ((_used + 1) * 2 > _slots.size()) grow();
+    const std::size_t mask = _slots.size() - 1;
+    std::size_t i = home(node);
+    while (_slots[i].node && _slots[i].node != node) i = (i + 1) & mask;
+    if (!_slots[i].node) ++_used;
+    _slots[i] = Slot{node, target};
+}
+
+void ActionManager::TargetIndex::erase(const Node* node)
+{
+    if (_slots.empty()) return;
+    const std::size_t mask = _slots.size() - 1;
+    std::size_t hole = home(node);
+    while (_slots[hole].node != node) {
+        if (!_slots[hole].node) return;
+        hole = (hole + 1) & mask;
+    }
+    // Later members of the probe run move back into the hole unless their home lies after it.
+    for (std::size_t j = (hole + 1) & mask; _slots[j].node; j = (j + 1) & mask) {
+        const std::size_t k = home(_slots[j].node);
+        const bool stays = hole < j ? (k > hole && k <= j) : (k > hole || k <= j);
+        if (stays) continue;
+        _slots[hole] = _slots[j];
+        hole = j;
+    }
+    _slots[hole].node = nullptr;
+    --_used;
+}
+
+uint32_t ActionManager::find(const Node* target) const { return _byTarget.find(target); }
 
 ActionRecord* ActionManager::head(uint32_t slot)
 {
@@ -96,7 +151,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     if (ti == kNone) {
         ti = static_cast<uint32_t>(_targets.size());
         _targets.push_back(Target{target, 0, 0, 0, paused, false, false, false});
-        _byTarget.emplace(target, ti);
+        _byTarget.set(target, ti);
     }
     bool running = false;
     forEachRun(ti, [&](uint32_t slot) { return running = head(slot)->source == action; });
@@ -295,19 +350,23 @@ void ActionManager::update(float dt)
         _stepping = ti;
         Node* node = t.node;
         const uint32_t first = t.first;
-        if (!t.callsOut && !t.stepsAdded && t.count > 0 && _records[first].size == t.count) {
-            // The usual node: one run, which calls nothing of the game's, so nothing is added or removed
-            // meanwhile (but the target list may grow: `t` is not read again).
+        if (!t.stepsAdded && t.count > 0 && _records[first].size == t.count) {
+            // One run. A flight whose calls come after its move (a bullet's) only moves the node until
+            // then; a run that calls nothing of the game's never adds or removes anything. Neither needs
+            // the bookkeeping below (but the target list may grow: `t` is not read after a step).
             ActionRecord* r = &_records[first];
             if (r->flags & ActionRecord::kDead) continue;
-            bool done;
-            switch (r->shape) {
-            case ActionRecord::kForeverMove: records::stepForeverMove(r, node, dt); continue;
-            case ActionRecord::kMove: done = records::stepMove(r, node, dt); break;
-            default: done = ActionStepper::stepRun(r, node, dt); break;
+            if (r->shape == ActionRecord::kSequenceMove && records::stepSequenceMove(r, node, dt)) continue;
+            if (!t.callsOut) {
+                bool done;
+                switch (r->shape) {
+                case ActionRecord::kForeverMove: records::stepForeverMove(r, node, dt); continue;
+                case ActionRecord::kMove: done = records::stepMove(r, node, dt); break;
+                default: done = ActionStepper::stepRun(r, node, dt); break;
+                }
+                if (done && !(r->flags & ActionRecord::kDead)) finish(ti, first);
+                continue;
             }
-            if (done && !(r->flags & ActionRecord::kDead)) finish(ti, first);
-            continue;
         }
         // A run that calls the game may have the node removed and released; others only set its fields.
         const bool hold = _targets[i].callsOut;
@@ -379,7 +438,7 @@ void ActionManager::sweep()
         }
         t.first = first;
         t.count = static_cast<uint32_t>(_scratch.size()) - first;
-        if (kept != i) _byTarget[t.node] = kept;
+        if (kept != i) _byTarget.set(t.node, kept);
         _targets[kept++] = t;
     }
     _targets.resize(kept);

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "actions/ActionRecord.h"
@@ -63,6 +62,25 @@ private:
     class Busy;
 
     static constexpr uint32_t kNone = 0xffffffffu;
+
+    // Node -> index of its target, by open addressing: a node joining or leaving allocates nothing
+    // once the table has grown to the most nodes with actions at a time (nodes join at every launch).
+    class TargetIndex {
+    public:
+        uint32_t find(const Node* node) const;
+        void set(const Node* node, uint32_t target);  // adds or replaces
+        void erase(const Node* node);
+
+    private:
+        struct Slot {
+            const Node* node;
+            uint32_t target;
+        };
+        std::size_t home(const Node* node) const;
+        void grow();
+        std::vector<Slot> _slots;  // a power of two long, at most half full
+        std::size_t _used = 0;
+    };
     // A handle's slot with this bit names an added run.
     static constexpr uint32_t kAddedSlot = 0x80000000u;
 
@@ -87,7 +105,7 @@ private:
 
     std::vector<Target> _targets;
     std::vector<ActionRecord> _records;
-    std::unordered_map<const Node*, uint32_t> _byTarget;
+    TargetIndex _byTarget;
     // While busy (stepping, starting a run or removing some, any of which may call the game) nothing
     // moves: new runs wait in _addedRuns, removed ones are marked dead, handles are released after.
     int _busy = 0;

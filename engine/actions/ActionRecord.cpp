@@ -61,7 +61,8 @@ void ActionStepper::encode(Action* action, RecordKind kind, std::vector<ActionRe
     head.source = action;
     // Engine kinds and everything inside a composite are finite; a game's action at the head of a
     // run need not be, and its duration is not read.
-    auto* finite = dynamic_cast<FiniteTimeAction*>(action);
+    // The engine's kinds are all finite; only a game's action needs the (costly) dynamic cast.
+    auto* finite = kind != RecordKind::Custom ? static_cast<FiniteTimeAction*>(action) : dynamic_cast<FiniteTimeAction*>(action);
     head.duration = finite ? finite->getDuration() : 0;
     out.push_back(head);
 
@@ -107,6 +108,7 @@ void ActionStepper::encode(Action* action, RecordKind kind, std::vector<ActionRe
     r.size = static_cast<uint32_t>(out.size() - at);
     forEachChild(&r, [&](ActionRecord* c) { r.flags |= c->flags & ActionRecord::kCallsOut; });
     if (isMove(kind)) r.shape = ActionRecord::kMove;
+    if (atHead && kind == RecordKind::Sequence && r.size > 1 && isMove(out[at + 1].kind)) r.shape = ActionRecord::kSequenceMove;
 }
 
 void ActionStepper::start(ActionRecord* r, Node* target)

@@ -94,7 +94,8 @@ struct ActionRecord {
 
     // The shapes of run the manager steps without the general interpreter.
     // kForeverMove is a repeat-forever whose record holds its move's state too, with no record after.
-    enum Shape : uint8_t { kGeneral, kMove, kForeverMove };
+    // kSequenceMove is a sequence whose first action is a move (a flight, then a call at its end).
+    enum Shape : uint8_t { kGeneral, kMove, kForeverMove, kSequenceMove };
 
     RecordKind kind;
     uint8_t flags;

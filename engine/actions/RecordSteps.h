@@ -45,4 +45,21 @@ inline void stepForeverMove(ActionRecord* r, Node* target, float dt)
     if (r->elapsed >= r->duration) ActionStepper::restartForever(r, target);
 }
 
+// A sequence headed by a move, while that move runs: the step only moves the node, whatever calls
+// into the game come later in the sequence. Does exactly what the general step would, or nothing and
+// returns false when the step is not of that kind (the move's first step, or the one where it ends).
+inline bool stepSequenceMove(ActionRecord* r, Node* target, float dt)
+{
+    // The first action starts at 0, so its progress is the sequence's time over its duration.
+    if (r->sequence.offset != 1 || !(r->flags & ActionRecord::kStarted)) return false;
+    const double elapsed = r->elapsed + dt;
+    if (elapsed >= r->duration) return false;
+    const float t = static_cast<float>(std::max(0.0, elapsed / r->duration));
+    const double now = static_cast<double>(t) * r->duration;
+    if (t >= 1 || now >= r->sequence.end) return false;
+    r->elapsed = elapsed;
+    updateMove(r + 1, target, static_cast<float>(now / r[1].duration));
+    return true;
+}
+
 }  // namespace engine::records

@@ -149,6 +149,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop)
         ENGINE_LOG("AudioEngine: cannot play %s: %s", file.c_str(), Mix_GetError());
         return;
     }
+    if (music) Mix_VolumeMusic(static_cast<int>(_musicVolume * MIX_MAX_VOLUME));
     _musicFile = file;
     _musicLoop = loop;
     _musicState = MusicState::Playing;
@@ -183,6 +184,19 @@ void AudioEngine::resumeBackgroundMusic()
     if (_musicState != MusicState::Paused) return;
     if (_device != Device::None) Mix_ResumeMusic();
     _musicState = MusicState::Playing;
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (_device != Device::None) Mix_VolumeMusic(static_cast<int>(_musicVolume * MIX_MAX_VOLUME));
+}
+
+float AudioEngine::getBackgroundMusicVolume() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _musicVolume;
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const

@@ -37,6 +37,9 @@ public:
     bool isBackgroundMusicPlaying() const;
     bool isBackgroundMusicPaused() const { return _musicState == MusicState::Paused; }
     const std::string& getBackgroundMusicFile() const { return _musicFile; }
+    // Loudness of the music, 0 to 1 (1 by default); effects have their own gain per play.
+    void setBackgroundMusicVolume(float volume);
+    float getBackgroundMusicVolume() const;
 
     bool preloadEffect(const std::string& file);
     // Returns a handle (never 0). Pitch other than 1 is not supported by the mixer and is ignored.
@@ -66,6 +69,7 @@ private:
     MusicState _musicState = MusicState::Stopped;
     std::string _musicFile;
     bool _musicLoop = false;
+    float _musicVolume = 1.0f;
     struct Playing {
         int channel;
         bool loop;

@@ -115,51 +115,70 @@ void EventDispatcher::resumeEventListenersForTarget(const Node* node, bool recur
 }
 
 namespace {
-void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, int& counter)
+// Where `node` is drawn in `scene`, as a key that compares lexicographically in draw order: from the
+// scene down, each step is the child's slot in its parent's drawing (the children below z 0, then
+// the parent itself, then the other children), and the key ends with the node's own slot among its
+// children. Only the node's ancestors are looked at, so a touch costs nothing per node of the scene.
+// False when the node is not in `scene`.
+bool drawKey(Node* node, const Scene* scene, std::vector<int>& key)
 {
-    node->sortAllChildren();
-    const auto& children = node->getChildren().raw();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order, counter);
-    order[node] = counter++;
-    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, counter);
+    key.clear();
+    auto belowZero = [](Node* n) {
+        n->sortAllChildren();
+        int count = 0;
+        for (Node* child : n->getChildren().raw()) {
+            if (child->getLocalZOrder() >= 0) break;
+            ++count;
+        }
+        return count;
+    };
+    key.push_back(belowZero(node));
+    Node* n = node;
+    while (Node* parent = n->getParent()) {
+        parent->sortAllChildren();
+        const auto& siblings = parent->getChildren().raw();
+        int index = static_cast<int>(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
+        key.push_back(n->getLocalZOrder() < 0 ? index : index + 1);
+        n = parent;
+    }
+    if (n != scene) return false;
+    std::reverse(key.begin(), key.end());
+    return true;
 }
 }  // namespace
 
 void EventDispatcher::orderedListeners(EventListener::Type type, std::vector<EventListener*>& out)
 {
     out.clear();
-    bool anySceneGraph = false;
+    _ranked.clear();
+    Scene* scene = Director::getInstance()->getRunningScene();
     for (auto& l : _listeners) {
         if (l->getType() != type || !usable(l.get())) continue;
-        out.push_back(l.get());
-        anySceneGraph |= l->_node != nullptr;
-    }
-    _nodeOrder.clear();
-    if (anySceneGraph) {
-        int counter = 0;
-        if (Scene* scene = Director::getInstance()->getRunningScene()) numberInDrawOrder(scene, _nodeOrder, counter);
-        // Scene-graph listeners whose node is not in the running scene hear nothing.
-        out.erase(std::remove_if(out.begin(), out.end(),
-                                 [this](EventListener* l) { return l->_node && !_nodeOrder.count(l->_node); }),
-                  out.end());
-    }
-    auto rank = [this](const EventListener* l) -> int {
-        if (l->_fixedPriority < 0) return 0;
-        if (l->_fixedPriority > 0) return 2;
-        return 1;
-    };
-    std::stable_sort(out.begin(), out.end(), [&](const EventListener* a, const EventListener* b) {
-        int ra = rank(a), rb = rank(b);
-        if (ra != rb) return ra < rb;
-        if (ra == 1) {
-            int oa = _nodeOrder[a->_node], ob = _nodeOrder[b->_node];
-            if (oa != ob) return oa > ob;
-            return a->_order > b->_order;  // on one node, the listener added last hears first
+        Ranked r{l.get(), l->_fixedPriority < 0 ? 0 : l->_fixedPriority > 0 ? 2 : 1, 0};
+        if (l->_node) {
+            if (_keys.size() <= _ranked.size()) _keys.resize(_ranked.size() + 1);
+            r.key = _ranked.size();
+            // Scene-graph listeners whose node is not in the running scene hear nothing.
+            if (!scene || !drawKey(l->_node, scene, _keys[r.key])) continue;
         }
-        if (a->_fixedPriority != b->_fixedPriority) return a->_fixedPriority < b->_fixedPriority;
-        return a->_order < b->_order;
+        _ranked.push_back(r);
+    }
+    // A total order (listeners' arrival numbers are unique), so the unstable sort is exact.
+    std::sort(_ranked.begin(), _ranked.end(), [this](const Ranked& a, const Ranked& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        const EventListener* la = a.listener;
+        const EventListener* lb = b.listener;
+        if (a.rank == 1) {
+            const std::vector<int>& ka = _keys[a.key];
+            const std::vector<int>& kb = _keys[b.key];
+            // The node drawn later, on top, hears first.
+            if (ka != kb) return std::lexicographical_compare(kb.begin(), kb.end(), ka.begin(), ka.end());
+            return la->_order > lb->_order;  // on one node, the listener added last hears first
+        }
+        if (la->_fixedPriority != lb->_fixedPriority) return la->_fixedPriority < lb->_fixedPriority;
+        return la->_order < lb->_order;
     });
+    for (const Ranked& r : _ranked) out.push_back(r.listener);
 }
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch)

@@ -52,7 +52,14 @@ private:
     std::vector<RefPtr<EventListener>> _listeners;
     std::unordered_map<const Node*, std::vector<EventListener*>> _byNode;
     std::map<int, RefPtr<Touch>> _touches;
-    std::unordered_map<const Node*, int> _nodeOrder;
+    // Scratch of orderedListeners, kept so that a dispatch allocates nothing once grown.
+    struct Ranked {
+        EventListener* listener;
+        int rank;         // 0 fixed priority below 0, 1 scene graph, 2 fixed priority above 0
+        std::size_t key;  // into _keys, for the scene graph
+    };
+    std::vector<Ranked> _ranked;
+    std::vector<std::vector<int>> _keys;
     unsigned long _nextOrder = 0;
     int _dispatching = 0;
     bool _enabled = true;

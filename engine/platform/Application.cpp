@@ -89,6 +89,7 @@ int Application::runDesktop()
     long steps = 0;
     while (!director->isEnding() && (_options.frames < 0 || steps < _options.frames)) {
         if (!view->pollEvents()) break;
+        if (view->takeFocusLost()) applicationDidLoseFocus();
         bool hidden = view->isMinimised();
         if (hidden != background) {
             background = hidden;

@@ -35,6 +35,8 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+    // The window lost the focus while the game runs on (the game pauses itself, as on a phone call).
+    virtual void applicationDidLoseFocus() {}
 
     // Returns the process exit status.
     int run(const LaunchOptions& options);

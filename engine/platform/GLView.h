@@ -25,6 +25,8 @@ public:
     virtual bool isHeadless() const = 0;
     // The window is minimised or the app is in the background.
     virtual bool isMinimised() const { return false; }
+    // True once after the window lost the keyboard focus (another window came to the front).
+    virtual bool takeFocusLost() { return false; }
     // The last presented frame as a new surface (caller frees it), or null.
     virtual SDL_Surface* readPixels() const = 0;
     // Writes the last presented frame as PNG.

@@ -354,6 +354,7 @@ bool GLViewDesktop::pollEvents()
         }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) _minimised = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _focusLost = true;
             if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) _minimised = false;
             if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) notePlacement();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

@@ -23,6 +23,12 @@ public:
     void present() override;
     bool isHeadless() const override { return false; }
     bool isMinimised() const override { return _minimised; }
+    bool takeFocusLost() override
+    {
+        bool lost = _focusLost;
+        _focusLost = false;
+        return lost;
+    }
     // The next window created opens full screen (the game's own creation call stays unchanged).
     static void setFullscreenRequested(bool on);
     // The next window created opens at this size (pixels), over the size it asks for and the one kept
@@ -56,6 +62,7 @@ private:
 
     SDL_Window* _window = nullptr;
     bool _minimised = false;
+    bool _focusLost = false;
     WindowPlacement _windowed;  // the plain window's last size and place
     std::map<int, _SDL_GameController*> _controllers;  // by joystick instance id
     bool _controllersReady = false;

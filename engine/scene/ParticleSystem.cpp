@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -17,6 +22,35 @@ namespace engine {
 
 namespace {
 uint32_t g_seedCounter = 0x9e3779b9u;
+
+// Emitter files parsed once: every explosion and every bullet hit makes emitters from the same few
+// files, and reading and parsing one each time cost a file read and hundreds of allocations a hit.
+// Kept by the file's full path, and read again when its size or time of change differ (a file
+// rewritten while the program runs). A file that fails to load is not kept, nor one the loader finds
+// where no file of that path lies (inside an archive): that one is read into `scratch`. Null when it
+// cannot be read. Main thread only, as emitters are made there.
+const PlistValue* emitterDefinition(const std::string& file, PlistValue& scratch)
+{
+    struct Parsed {
+        std::uintmax_t size;
+        std::filesystem::file_time_type changed;
+        PlistValue dict;
+    };
+    static std::unordered_map<std::string, std::unique_ptr<Parsed>> parsed;
+    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    std::error_code e1, e2;
+    std::uintmax_t size = std::filesystem::file_size(path, e1);
+    std::filesystem::file_time_type changed = std::filesystem::last_write_time(path, e2);
+    bool known = !path.empty() && !e1 && !e2;
+    auto it = known ? parsed.find(path) : parsed.end();
+    if (it != parsed.end() && it->second->size == size && it->second->changed == changed) return &it->second->dict;
+    if (!known) return Plist::load(file, scratch) ? &scratch : nullptr;
+    auto entry = std::make_unique<Parsed>(Parsed{size, changed, PlistValue()});
+    if (!Plist::load(file, entry->dict)) return nullptr;
+    auto& slot = parsed[path];
+    slot = std::move(entry);
+    return &slot->dict;
+}
 
 std::vector<unsigned char> gunzip(const std::vector<unsigned char>& in)
 {
@@ -59,14 +93,15 @@ bool ParticleSystem::init(const std::string& plistFile)
 {
     _rng.seed(g_seedCounter += 0x6d2b79f5u);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    PlistValue dict;
-    if (!Plist::load(plistFile, dict)) {
+    PlistValue scratch;
+    const PlistValue* dict = emitterDefinition(plistFile, scratch);
+    if (!dict) {
         ENGINE_LOG("ParticleSystem: %s not loaded; the emitter stays idle", plistFile.c_str());
         return true;
     }
     std::size_t slash = plistFile.rfind('/');
     std::string dir = slash == std::string::npos ? "" : plistFile.substr(0, slash + 1);
-    if (!initWithDictionary(dict, dir, plistFile)) ENGINE_LOG("ParticleSystem: %s is not an emitter", plistFile.c_str());
+    if (!initWithDictionary(*dict, dir, plistFile)) ENGINE_LOG("ParticleSystem: %s is not an emitter", plistFile.c_str());
     return true;
 }
 

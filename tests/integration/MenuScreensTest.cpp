@@ -1,6 +1,8 @@
 #include "support/HeadlessGameTest.h"
 #include "support/LogCapture.h"
 
+#include "battle/GameScene.h"
+#include "battle/PlaneLayer.h"
 #include "menus/MenuMapLayer.h"
 #include "menus/MenuPlaneLayer.h"
 #include "menus/MenuWeapons.h"
@@ -158,8 +160,19 @@ TEST_F(MenuScreensTest, CoverHangarSettingsPurchaseReinforcementMapAndLevel)
     tap(map->getStartItem()->getParent()->convertToWorldSpace(map->getStartItem()->getPosition()));
     runner->step(40);
     EXPECT_EQ(screen<MenuMapLayer>(), nullptr);
-    tap(Vec2(240, 400));
+    ASSERT_NE(screen<GameLayer>(), nullptr) << "the map's start plays the level";
+    // The level's way back: pause, main menu, yes, to the hangar, whose start leads to the map again.
+    tap(Vec2(30, 770));
+    runner->step(2);
+    tap(Vec2(240, 402));
+    runner->step(10);
+    tap(Vec2(160, 333));
     runner->step(40);
+    hangar = screen<MenuPlaneLayer>();
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    tapNode(hangar->getButton("start"));
+    runner->step(30);
     map = screen<MenuMapLayer>();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);

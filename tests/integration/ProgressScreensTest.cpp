@@ -11,6 +11,8 @@
 
 #include "AppDelegate.h"
 #include "LoadingLayer.h"
+#include "battle/GameScene.h"
+#include "battle/PlaneLayer.h"
 #include "config/GlobalData.h"
 #include "progress/AchievementMgr.h"
 #include "progress/GameData.h"
@@ -79,9 +81,23 @@ TEST_F(ProgressScreensTest, FirstStartFromTheCoverThroughTheGiftToLevelOneAndBac
     EXPECT_EQ(store->getValueToInt("level", 0), 1);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 
-    // The level's way back to the map.
-    runner->tap(Vec2(240, 400));
+    // Level 1 is played; the way back, pause, main menu and yes, leads to the hangar.
+    GameLayer* game = screen<GameLayer>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->getPlaneLayer(), nullptr);
+    EXPECT_EQ(game->getPlaneLayer()->getLevelData()->id, 1);
+    runner->step(30);
+    runner->tap(Vec2(30, 770));
+    runner->step(2);
+    runner->tap(Vec2(240, 402));
+    runner->step(10);
+    runner->tap(Vec2(160, 333));
     runner->step(40);
+    hangar = screen<MenuPlaneLayer>();
+    ASSERT_NE(hangar, nullptr) << "back to the menu leads to the hangar";
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    runner->tap(hangar->getButton("start")->getPosition());
+    runner->step(30);
     ASSERT_NE(screen<MenuMapLayer>(), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 

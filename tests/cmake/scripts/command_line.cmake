@@ -24,7 +24,8 @@ file(WRITE ${WORK}/run/steer.txt "# a tap, then the right arrow held\n0 down 240
 # Each flag of --help on its own line, with its value's name.
 set(help_lines "")
 foreach(flag "--data-dir DIR" "--res-dir DIR" "--fullscreen" "--size WxH" "--headless" "--frames N"
-             "--input FILE" "--screenshot FILE" "--seed N" "--demo" "--version" "--help" "--weapon ID" "--track ID"
+             "--input FILE" "--screenshot FILE" "--seed N" "--trace FILE" "--demo" "--version" "--help" "--weapon ID"
+             "--track ID" "--level ID" "--boss ID"
              "--armature PATH" "--movement NAME" "--font PATH" "--text TEXT")
   string(APPEND help_lines "\n  ${flag}  [^\n]+")
 endforeach()
@@ -38,6 +39,7 @@ expect(bad_number 2 "--frames: needs a whole number" ${GAME} --frames=-4)
 expect(value_on_a_switch 2 "--headless takes no value" ${GAME} --headless=yes)
 expect(bad_size 2 "--size: needs a size" ${GAME} --size 1280)
 expect(tiny_size 2 "--size: each side must be" ${GAME} --size 20x20)
+expect(trace_unwritable 2 "--trace ${WORK}/no-such-folder/t.jsonl: the file cannot be written" ${GAME} --headless --frames 1 --trace ${WORK}/no-such-folder/t.jsonl)
 expect(res_dir_without_resources 2 "--res-dir ${WORK}/empty: no game resources there" ${GAME} --res-dir ${WORK}/empty)
 expect(tool_res_dir_without_resources 2 "no game resources there" ${TOOL} check --res-dir ${WORK}/empty)
 expect(screenshot_in_no_folder 2 "--screenshot ${WORK}/run/nowhere/shot.png: the folder ${WORK}/run/nowhere does not exist"

@@ -341,6 +341,139 @@ TEST_F(ActionManagerTest, AMoveRepeatedForEverStepsAsTheGeneralPathDoes)
     }
 }
 
+// A sequence headed by a move steps its move by a shorter path than a game's action inside a sequence
+// does. Frame by frame the two must agree, the call after the move must come in the same frame, and
+// a callback on an earlier node that stops the run must keep the move from stepping again.
+TEST_F(ActionManagerTest, ASequenceHeadedByAMoveStepsAsTheGeneralPathDoes)
+{
+    struct Case {
+        const char* name;
+        float duration;  // of the move
+        bool pushed;     // moved by something else between frames
+        bool tail;       // a delay between the move and the call
+        int stopAt;      // the frame an earlier node's callback stops the run, 0 for never
+    };
+    const Case cases[] = {
+        {"a bullet's flight", 0.3f, false, false, 0},
+        {"a duration that is not a whole number of frames", 0.29f, false, false, 0},
+        {"pushed meanwhile", 0.5f, true, false, 0},
+        {"a delay before the call", 0.25f, false, true, 0},
+        {"stopped by an earlier node", 0.5f, false, false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame = 0;
+        log.clear();
+        Node* stopper = addNode();
+        Node* fast = addNode();
+        Node* general = addNode();
+        auto flight = [&](bool plain, const std::string& who) {
+            FiniteTimeAction* move = plain ? static_cast<FiniteTimeAction*>(PlainMove<MoveTo>::create(c.duration, Vec2(90, 30)))
+                                           : MoveTo::create(c.duration, Vec2(90, 30));
+            Vector<FiniteTimeAction*> steps;
+            steps.pushBack(move);
+            if (c.tail) steps.pushBack(DelayTime::create(0.1f));
+            steps.pushBack(CallFuncN::create([this, who](Node*) { log.push_back(who + "@" + std::to_string(frame)); }));
+            return Sequence::create(steps);
+        };
+        RefPtr<Sequence> fastRun(flight(false, "fast")), generalRun(flight(true, "general"));
+        if (c.stopAt)
+            stopper->runAction(Sequence::create({DelayTime::create((c.stopAt - 0.5f) / 60.0f), CallFunc::create([&] {
+                                                     fast->stopAction(fastRun.get());
+                                                     general->stopAction(generalRun.get());
+                                                 })}));
+        fast->runAction(fastRun.get());
+        general->runAction(generalRun.get());
+        for (int f = 0; f < 50; ++f) {
+            if (c.pushed)
+                for (Node* n : {fast, general}) n->setPosition(n->getPosition() + Vec2(-0.5f, 1.25f));
+            frameStep();
+            ASSERT_EQ(fast->getPositionX(), general->getPositionX()) << "frame " << frame;
+            ASSERT_EQ(fast->getPositionY(), general->getPositionY()) << "frame " << frame;
+        }
+        if (c.stopAt) {
+            EXPECT_TRUE(log.empty());
+            EXPECT_LT(fast->getPositionX(), 90 * (c.stopAt + 1) / 60.0f / c.duration) << "no step after the stop";
+        } else {
+            ASSERT_EQ(log.size(), 2u);
+            EXPECT_EQ(log[0].substr(log[0].find('@')), log[1].substr(log[1].find('@'))) << log[0] << " " << log[1];
+            if (!c.pushed) EXPECT_EQ(fast->getPosition(), Vec2(90, 30));
+        }
+        EXPECT_EQ(fast->getNumberOfRunningActions(), 0u);
+        for (Node* n : {stopper, fast, general}) n->removeFromParent();
+    }
+}
+
+// A flight kept and run again from its own call-back's aftermath, as a pooled bullet's is: the
+// handle's state must be that of the new run, and a node freed from the call-back is left alone.
+TEST_F(ActionManagerTest, AFlightRunsAgainAndItsCallBackMayFreeTheNode)
+{
+    Node* node = addNode();
+    RefPtr<MoveTo> move(MoveTo::create(0.25f, Vec2(30, 0)));
+    int arrivals = 0;
+    RefPtr<Sequence> flight(Sequence::create({move.get(), CallFuncN::create([&](Node* n) {
+                                                  ++arrivals;
+                                                  n->stopAllActions();
+                                              })}));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("flight " + std::to_string(round));
+        move->init(0.25f * static_cast<float>(round), Vec2(30.0f * static_cast<float>(round), 0));
+        flight->setDuration(move->getDuration());
+        node->runAction(flight.get());
+        for (int f = 0; f < 15 * round + 2; ++f) frameStep();
+        EXPECT_EQ(arrivals, round);
+        EXPECT_EQ(node->getPosition(), Vec2(30.0f * static_cast<float>(round), 0));
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    }
+    // The call-back frees the node (the scene held the only reference) while the manager steps it.
+    Node* doomed = addNode();
+    Node* after = addNode();
+    doomed->runAction(Sequence::create({MoveTo::create(0.1f, Vec2(5, 5)), CallFuncN::create([](Node* n) { n->removeFromParent(); }),
+                                        MoveBy::create(1, Vec2(1, 0))}));
+    after->runAction(MoveBy::create(0.5f, Vec2(10, 0)));
+    for (int f = 0; f < 12; ++f) frameStep();
+    EXPECT_NEAR(after->getPositionX(), 10 * (12 / 60.0f) / 0.5f, 1e-4f);
+    EXPECT_EQ(manager()->getNumberOfRunningActions(), 1u);
+}
+
+// Nodes with runs come and go in numbers, freed with runs still going, new ones often at a freed
+// node's address: each must see only its own runs, and the index must find every node after it grows
+// and after removals from the middle of its probe runs.
+TEST_F(ActionManagerTest, NodesComingAndGoingKeepTheirOwnRuns)
+{
+    struct Live {
+        Node* node;
+        std::size_t runs;
+    };
+    std::vector<Live> live;
+    std::mt19937 rng(7);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    for (int round = 0; round < 1500; ++round) {
+        const std::size_t op = pick(8);
+        if (op < 4 || live.empty()) {
+            Node* n = addNode();
+            const std::size_t runs = 1 + pick(3);
+            for (std::size_t k = 0; k < runs; ++k) n->runAction(DelayTime::create(1000));
+            live.push_back({n, runs});
+        } else if (op < 7) {
+            const std::size_t k = pick(live.size());
+            live[k].node->removeFromParent();  // freed with its runs
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            const std::size_t k = pick(live.size());
+            live[k].node->stopAllActions();
+            live[k].runs = 0;
+        }
+        if (round % 50 == 0) frameStep();
+        std::size_t total = 0;
+        for (const Live& l : live) {
+            ASSERT_EQ(l.node->getNumberOfRunningActions(), l.runs) << "round " << round;
+            total += l.runs;
+        }
+        ASSERT_EQ(manager()->getNumberOfRunningActions(), total) << "round " << round;
+    }
+}
+
 // Many nodes gaining and losing moves at random, against a plain model of where each must be: the
 // storage is compacted and runs move in it, while handles and tags must keep naming the right run.
 TEST_F(ActionManagerTest, ChurnKeepsEveryRunWhereItBelongs)

@@ -51,6 +51,46 @@ TEST_F(EventDispatcherTest, TopmostNodeHearsFirstAndSwallows)
     EXPECT_EQ(log, (std::vector<std::string>{"front:began", "front:moved", "front:ended"}));
 }
 
+TEST_F(EventDispatcherTest, ListenersHearInReverseDrawOrderBetweenTheFixedPriorities)
+{
+    // Drawn: c (below the scene's z 0), the scene, a1 (below a), a, a2x (below a2), a2, then b, which
+    // came after a at the same z. A touch goes from the top of that order down.
+    Scene* scene = runScene();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    Node* a1 = Node::create();
+    Node* a2 = Node::create();
+    Node* a2x = Node::create();
+    Node* away = Node::create();  // in no scene: hears nothing
+    away->retain();
+    scene->addChild(a, 1);
+    scene->addChild(b, 1);
+    scene->addChild(c, -1);
+    a->addChild(a2, 0);
+    a->addChild(a1, -1);
+    a2->addChild(a2x, -5);
+    for (auto [node, name] : std::vector<std::pair<Node*, std::string>>{
+             {a2x, "a2x"}, {b, "b"}, {a, "a"}, {scene, "scene"}, {c, "c"}, {a1, "a1"}, {a2, "a2"}, {away, "away"},
+             {b, "b-later"}})
+        listen(node, name, false, false);
+    auto fixed = [this](int priority, const std::string& name) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [this, name](Touch*, Event*) {
+            log.push_back(name + ":began");
+            return false;
+        };
+        dispatcher()->addEventListenerWithFixedPriority(l, priority);
+    };
+    fixed(1, "after");
+    fixed(-1, "before");
+
+    touch(TouchPhase::Began);
+    EXPECT_EQ(log, (std::vector<std::string>{"before:began", "b-later:began", "b:began", "a2:began", "a2x:began",
+                                             "a:began", "a1:began", "scene:began", "c:began", "after:began"}));
+    away->release();
+}
+
 TEST_F(EventDispatcherTest, NonSwallowingClaimsShareTheTouch)
 {
     Scene* scene = runScene();

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -471,11 +472,30 @@ TEST_F(RenderTest, ParticlesFromADefinitionEmitAndRunOut)
     EXPECT_EQ(p->getParent(), nullptr) << "removed when done";
     p->release();
 
+    // A second emitter of the same file (its definition kept from the first).
+    ParticleSystem* again = ParticleSystem::create(dir + "/burst.plist");
+    again->setPosition(240, 400);
+    scene->addChild(again);
+    runner->step(6);
+    EXPECT_GT(again->getParticleCount(), 0u);
+
     ParticleSystem* broken = ParticleSystem::create(dir + "/nothing.plist");
     ASSERT_NE(broken, nullptr);
     scene->addChild(broken);
     runner->step(5);
     EXPECT_EQ(broken->getParticleCount(), 0u);
+    // A file that could not be read is tried again once it is there.
+    std::filesystem::copy_file(dir + "/dot.png", dir + "/dot2.png");
+    std::ofstream(dir + "/nothing.plist")
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" << key("maxParticles", 10) << key("duration", 0.2)
+        << key("particleLifespan", 0.5) << key("speed", 10) << key("emitterType", 0) << key("startParticleSize", 4)
+        << key("startColorAlpha", 1) << "<key>textureFileName</key><string>dot2.png</string></dict></plist>";
+    ParticleSystem* mended = ParticleSystem::create(dir + "/nothing.plist");
+    scene->addChild(mended);
+    runner->step(6);
+    EXPECT_GT(mended->getParticleCount(), 0u);
+    std::remove((dir + "/nothing.plist").c_str());
+    std::remove((dir + "/dot2.png").c_str());
     std::remove((dir + "/dot.png").c_str());
     std::remove((dir + "/burst.plist").c_str());
     rmdir(dir.c_str());

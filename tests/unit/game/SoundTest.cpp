@@ -121,6 +121,8 @@ TEST_F(SoundTest, PlaySoundChoosesMusicOrEffectAndItsFile)
         EXPECT_EQ(audio->isBackgroundMusicPaused(), c.musicPaused);
         if (expectMusic) {
             EXPECT_EQ(audio->getBackgroundMusicFile(), c.music);
+            // At the volume it was made at, which lies under the effects' (the asset test SoundMix).
+            EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), Sound::kMusicVolume);
             EXPECT_EQ(Sound::m_curMusic, GlobalData::getInstance()->getMusic(c.id)->filename);
         } else {
             EXPECT_EQ(Sound::m_curMusic, "");

@@ -1,11 +1,16 @@
 #include "support/ProgressTestSupport.h"
 
+#include "AssetNames.h"
+#include "Common/DbHelper.h"
+#include "battle/PlaneLayer.h"
+#include "config/GlobalData.h"
 #include "menus/MenuMapLayer.h"
 #include "menus/MenuPlaneLayer.h"
 #include "menus/SceneFlow.h"
 #include "core/EventDispatcher.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 #include "scene/Transition.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +154,22 @@ TEST_F(MenuMapLayerTest, TapSelectsAnOpenLevelAndALockedTapDoesNothing)
 // new map. However often start is touched, one game scene comes.
 TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
 {
+    // The game scene plays a real level: the configuration and the battle's pictures.
+    FileUtils::getInstance()->setSearchPaths({"res"});
+    ASSERT_EQ(GlobalData::getInstance()->initialize(), 1);
+    struct Unload {
+        ~Unload()
+        {
+            Director::getInstance()->reset();
+            DbHelper::getInstance()->close();
+            GlobalData::getInstance()->destory();
+        }
+    } unload;
+    for (const char* prefix : AssetNames::kLoadingSheets)
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(prefix) + ".plist");
+    // The progress defaults come from the configuration, as after the loading screen.
+    store->reset();
+    ASSERT_TRUE(store->loadData());
     store->setValue("max_level", 3);
     MenuMapLayer* map = showMap();
     ASSERT_NE(map, nullptr);
@@ -165,10 +186,19 @@ TEST_F(MenuMapLayerTest, StartActsOnceAndTheRoundTripKeepsOneScene)
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     EXPECT_EQ(store->getValueToInt("level", 0), 2) << "the game plays the chosen level";
 
-    // The game's way back to the map.
-    tap(Vec2(240, 400));
-    tap(Vec2(240, 400));
+    // The game's way back: pause, main menu, yes twice, to the hangar, whose start leads to a new map.
+    tap(Vec2(30, 770));
+    step(2);
+    tap(Vec2(240, 402));
+    step(10);
+    tap(Vec2(160, 333));
+    tap(Vec2(160, 333));
     seconds(0.6f);
+    MenuPlaneLayer* hangar = layerOf<MenuPlaneLayer>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    hangar->GameStart();
+    seconds(0.4f);
     MenuMapLayer* again = runningMap();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);

@@ -14,16 +14,6 @@ using namespace planetest;
 
 namespace {
 
-TPos line(float dura, float x, float y)
-{
-    TPos s;
-    s.type = "LINE";
-    s.dura = dura;
-    s.x = x;
-    s.y = y;
-    return s;
-}
-
 class EnemyPlaneTest : public PlaneTest {
 protected:
     EnemyPlane* enemy()

@@ -25,6 +25,17 @@ constexpr int kWingmanA = 9201, kWingmanB = 9202, kUnarmedWingman = 9203;
 
 inline std::vector<int>* grade(std::initializer_list<int> ids) { return new std::vector<int>(ids); }
 
+// A straight track segment to (x, y) taking `dura` seconds.
+inline TPos line(float dura, float x, float y)
+{
+    TPos s;
+    s.type = "LINE";
+    s.dura = dura;
+    s.x = x;
+    s.y = y;
+    return s;
+}
+
 // A 40 x 80 plane of 100 hit points with three grades.
 inline TAircraftData planeRecord(int id = 9001)
 {
