@@ -207,8 +207,11 @@ int main(int argc, char** argv)
                              return whole ? "" : "needs a whole-number id";
                          }});
 
+    FileViewerRequest files;
+    for (Flag& f : fileViewerFlags(files)) flags.push_back(std::move(f));
+
     std::string error;
-    if (!parseFlags(argc, argv, flags, error)) {
+    if (!parseFlags(argc, argv, flags, error) || !(error = fileViewerProblem(files)).empty()) {
         std::fprintf(stderr, "vortex: %s\n(vortex --help lists the options)\n", error.c_str());
         return 2;
     }
@@ -259,6 +262,7 @@ int main(int argc, char** argv)
     if (seed >= 0) setRandomSeed(static_cast<uint32_t>(seed));
     engine::GLViewDesktop::setFullscreenRequested(options.fullscreen);
     engine::GLViewDesktop::setSizeRequested(options.width, options.height);
+    if (files.wanted()) return runFileViewer(files, options);
     if (!trace.empty() && !StateTrace::getInstance()->open(trace)) {
         std::fprintf(stderr, "vortex: --trace %s: the file cannot be written\n", trace.c_str());
         return 2;

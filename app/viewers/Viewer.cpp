@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "AppDelegate.h"
 #include "Common/ScrolledBackground.h"
@@ -53,17 +55,19 @@ bool loadViewerData(std::string& error)
 
 namespace {
 
+// Boots the director, builds a viewer's scene and runs it; exit status 2 when the scene fails.
 class ViewerApp : public engine::Application {
 public:
-    ViewerApp(const Viewer& v, int i) : viewer(v), id(i) {}
+    using Build = std::function<engine::Scene*(std::string& error)>;
+    ViewerApp(std::string n, Build b) : name(std::move(n)), build(std::move(b)) {}
 
     bool applicationDidFinishLaunching() override
     {
         if (!AppDelegate::prepareDirector()) return false;
         std::string error;
-        engine::Scene* scene = loadViewerData(error) ? viewer.scene(id, error) : nullptr;
+        engine::Scene* scene = build(error);
         if (!scene) {
-            std::fprintf(stderr, "vortex %s %d: %s\n", viewer.flag, id, error.c_str());
+            std::fprintf(stderr, "vortex %s: %s\n", name.c_str(), error.c_str());
             status = 2;
             return false;
         }
@@ -74,9 +78,15 @@ public:
     int status = 0;
 
 private:
-    const Viewer& viewer;
-    int id;
+    std::string name;
+    Build build;
 };
+
+int runApp(ViewerApp& app, const engine::LaunchOptions& options)
+{
+    int status = app.run(options);
+    return app.status ? app.status : status;
+}
 
 }  // namespace
 
@@ -103,9 +113,43 @@ std::string viewerUsage()
 
 int runViewer(const Viewer& viewer, int id, const engine::LaunchOptions& options)
 {
-    ViewerApp app(viewer, id);
-    int status = app.run(options);
-    return app.status ? app.status : status;
+    ViewerApp app(std::string(viewer.flag) + " " + std::to_string(id), [&viewer, id](std::string& error) {
+        return loadViewerData(error) ? viewer.scene(id, error) : nullptr;
+    });
+    return runApp(app, options);
+}
+
+std::vector<Flag> fileViewerFlags(FileViewerRequest& r)
+{
+    return {
+        {"--armature", "PATH", "show a DragonBones export (NAME_ske.json beside NAME_tex.json and NAME_tex.png) centred, "
+                               "playing each movement in turn; its bones are listed in the log",
+         [&r](const std::string& v) { r.armature = absolutePath(v); return ""; }},
+        {"--movement", "NAME", "with --armature: play only this movement, for ever",
+         [&r](const std::string& v) { r.movement = v; return v.empty() ? "needs a movement name" : ""; }},
+        {"--font", "PATH", "draw a text with a BMFont text file (.fnt) and its pages; needs --text",
+         [&r](const std::string& v) { r.font = absolutePath(v); return ""; }},
+        {"--text", "TEXT", "with --font: the text drawn (\\n breaks a line)",
+         [&r](const std::string& v) { r.text = v; return ""; }},
+    };
+}
+
+std::string fileViewerProblem(const FileViewerRequest& r)
+{
+    if (!r.armature.empty() && !r.font.empty()) return "--armature and --font cannot be shown at once";
+    if (!r.movement.empty() && r.armature.empty()) return "--movement needs --armature";
+    if (!r.text.empty() && r.font.empty()) return "--text needs --font";
+    if (!r.font.empty() && r.text.empty()) return "--font needs --text";
+    return "";
+}
+
+int runFileViewer(const FileViewerRequest& r, const engine::LaunchOptions& options)
+{
+    const bool armature = !r.armature.empty();
+    ViewerApp app(armature ? "--armature " + r.armature : "--font " + r.font, [&r, armature](std::string& error) {
+        return armature ? armatureViewerScene(r.armature, r.movement, error) : fontViewerScene(r.font, r.text, error);
+    });
+    return runApp(app, options);
 }
 
 void addViewerBackground(engine::Node* layer)

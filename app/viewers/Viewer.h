@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Types.h"
+#include "desktop/CommandLine.h"
 
 namespace engine {
 class Node;
@@ -31,6 +32,21 @@ std::string viewerUsage();
 bool loadViewerData(std::string& error);
 // Loads the game's data as above, then runs the viewer's scene. Exit status 2 when the configuration cannot be loaded or the id is unknown.
 int runViewer(const Viewer& viewer, int id, const engine::LaunchOptions& options);
+
+// The artists' viewers take a file instead of an id: `--armature PATH_ske.json [--movement NAME]`
+// and `--font PATH.fnt --text TEXT`. They need none of the game's data.
+struct FileViewerRequest {
+    std::string armature, movement, font, text;
+    bool wanted() const { return !armature.empty() || !font.empty(); }
+};
+// The four flags, filling `request` (paths made absolute against the current folder).
+std::vector<Flag> fileViewerFlags(FileViewerRequest& request);
+// "" or what is wrong with the combination (a --movement without an --armature, ...).
+std::string fileViewerProblem(const FileViewerRequest& request);
+// Runs the viewer the request names; exit status 2 when its file cannot be read or used.
+int runFileViewer(const FileViewerRequest& request, const engine::LaunchOptions& options);
+engine::Scene* armatureViewerScene(const std::string& skeleton, const std::string& movement, std::string& error);
+engine::Scene* fontViewerScene(const std::string& font, const std::string& text, std::string& error);
 
 // Pieces the viewers share.
 // The first level's scrolling background, under everything on `layer`.

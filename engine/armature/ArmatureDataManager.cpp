@@ -293,6 +293,12 @@ bool ArmatureDataManager::finish(Request& r, Texture2D* texture)
     return true;
 }
 
+std::vector<std::string> ArmatureDataManager::getArmatureNamesOfFile(const std::string& jsonFile) const
+{
+    auto it = _armaturesOfFile.find(jsonFile);
+    return it == _armaturesOfFile.end() ? std::vector<std::string>{} : it->second;
+}
+
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& pngFile, const std::string& plistFile,
                                               const std::string& jsonFile)
 {

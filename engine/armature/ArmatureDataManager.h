@@ -39,6 +39,8 @@ public:
     // Null when no armature of that name is loaded.
     std::shared_ptr<const ArmatureData> getArmatureData(const std::string& name) const;
     std::size_t getArmatureCount() const { return _armatures.size(); }
+    // The names of the armatures a skeleton file registered, in the file's order (empty when none).
+    std::vector<std::string> getArmatureNamesOfFile(const std::string& jsonFile) const;
     // Forgets the armatures a skeleton file brought; existing armature nodes keep their data.
     void removeArmatureFileInfo(const std::string& jsonFile);
     void removeAll();

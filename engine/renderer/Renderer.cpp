@@ -44,6 +44,10 @@ bool probeCustomBlend(SDL_Renderer* sdl)
 }
 }  // namespace
 
+// The largest doubled triangle area SDL's software rasteriser sums without overflow (in vertex
+// units, before the output scale); larger triangles are cut (see cut() below).
+constexpr float kMaxDoubledArea = 65536.0f;  // room for output scales up to about 2.8
+
 Renderer::Renderer(SDL_Renderer* sdl) : _sdl(sdl)
 {
     // Room for a busy frame from the start; it only grows.
@@ -53,6 +57,8 @@ Renderer::Renderer(SDL_Renderer* sdl) : _sdl(sdl)
     _commands.reserve(1024);
     quadIndices(2048);
     _customBlend = probeCustomBlend(sdl);
+    SDL_RendererInfo info{};
+    if (sdl && SDL_GetRendererInfo(sdl, &info) == 0) s_softwareRasteriser = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     updateOutputSize();
 }
 
@@ -175,11 +181,37 @@ void Renderer::appendIndices(const Command& c, uint32_t base)
     }
 }
 
-void Renderer::nudgeExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv)
+void Renderer::fitExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv, const Texture2D* texture)
 {
     bool xyVertical = std::fabs(p[1].x - p[0].x) < std::fabs(p[1].y - p[0].y);
     bool uvVertical = std::fabs(uv[1].x - uv[0].x) < std::fabs(uv[1].y - uv[0].y);
-    if (xyVertical != uvVertical) v[2].position.x += 0.01f;
+    if (xyVertical != uvVertical) {
+        v[2].position.x += 0.01f;
+        if (s_softwareRasteriser && texture && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0) {
+            const float W = static_cast<float>(texture->getPixelsWide()), H = static_cast<float>(texture->getPixelsHigh());
+            const float maxU = std::max(std::max(uv[0].x, uv[1].x), std::max(uv[2].x, uv[3].x));
+            const float maxV = std::max(std::max(uv[0].y, uv[1].y), std::max(uv[2].y, uv[3].y));
+            // Never past the texture: SDL drops a triangle whose coordinates leave it, so a frame on the
+            // texture's far edge keeps the rasteriser's own mapping there.
+            const float farU = std::min(1.0f, Texture2D::texelEdge(maxU * W + 1, W));
+            const float farV = std::min(1.0f, Texture2D::texelEdge(maxV * H + 1, H));
+            for (int i = 0; i < 4; ++i) {
+                if (uv[i].x == maxU) v[i].tex_coord.x = farU;
+                if (uv[i].y == maxV) v[i].tex_coord.y = farV;
+            }
+        }
+        return;
+    }
+    // Corners 0 and 2 on the other diagonal: start from corner 1 instead. A quad too large for the
+    // rasteriser is cut into triangles anyway and keeps its corners.
+    const float diagonal = (p[2].x - p[0].x) * (p[2].y - p[0].y);
+    if (diagonal < 0 && -diagonal <= kMaxDoubledArea) {
+        const SDL_Vertex first = v[0];
+        v[0] = v[1];
+        v[1] = v[2];
+        v[2] = v[3];
+        v[3] = first;
+    }
 }
 
 void Renderer::pushClip(const Rect& r, float globalZ)
@@ -243,7 +275,6 @@ namespace {
 // area passes about 2^19 square pixels: it paints the wrong texels and may read outside the texture
 // (a 480 x 1600 background does). Such triangles are cut into four at their edge midpoints until
 // each is well under that (in vertex units, before the output scale); the mapping is affine, so the pieces show exactly the same picture.
-constexpr float kMaxDoubledArea = 65536.0f;  // room for output scales up to about 2.8
 
 float doubledArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c)
 {

@@ -61,17 +61,23 @@ public:
     // for addQuad.
     SDL_Vertex* addTriangles(Texture2D* texture, BlendMode blend, float globalZ, int vertexCount, const int* indices,
                              int indexCount);
-    // Fills a quad's vertices. SDL's software renderer blits exact axis-aligned rectangles as a copy
-    // and then ignores a quarter-turned texture mapping; such quads are nudged off the exact rectangle.
+    // Fills a quad's vertices. SDL's software renderer blits an exact axis-aligned rectangle as a
+    // copy (texel for texel) when a quad's second triangle (2, 3, 0) holds its top-left and
+    // bottom-right corners, and otherwise rasterises triangles, which repeat a middle row and column
+    // of a picture drawn 1:1; so an exact rectangle is written starting from one of those corners.
+    // The copy ignores a quarter-turned texture mapping; such quads are nudged off the exact rectangle
+    // and rasterised, and the rasteriser's last texel of a span is one short of the texture
+    // coordinates' far edge, so on it the far edges of `texture` reach one texel further.
     // Inline: every drawn quad comes through here.
-    static void writeQuad(SDL_Vertex* v, const Vec2* p, const Vec2* uv, SDL_Color color)
+    static void writeQuad(SDL_Vertex* v, const Vec2* p, const Vec2* uv, SDL_Color color,
+                          const Texture2D* texture = nullptr)
     {
         for (int i = 0; i < 4; ++i) {
             v[i].position = SDL_FPoint{p[i].x, p[i].y};
             v[i].color = color;
             v[i].tex_coord = SDL_FPoint{uv[i].x, uv[i].y};
         }
-        if ((p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x)) nudgeExactRect(v, p, uv);
+        if ((p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x)) fitExactRect(v, p, uv, texture);
     }
     // Whether pixel-space points all lie outside the current target, beyond one of its edges. Inline:
     // every drawn quad asks, and with the count known at the call the loop unrolls.
@@ -165,7 +171,9 @@ private:
         return v;
     }
     void growVertices(std::size_t n);
-    static void nudgeExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv);
+    static void fitExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv, const Texture2D* texture);
+    // Whether the renderer is SDL's software one (set when a renderer is made).
+    static inline bool s_softwareRasteriser = false;
     // Indices of `quads` quads in a row, from vertex 0.
     const int* quadIndices(std::size_t quads);
     // Appends the command's indices, counted from vertex `base` of what is drawn, to _batchIndices.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <string>
 
 #include "base/Ref.h"
@@ -20,6 +22,16 @@ public:
     static Texture2D* createSizeOnly(int width, int height, const std::string& name);
     // A texture the renderer can draw into.
     static Texture2D* createRenderTarget(Renderer* renderer, int width, int height);
+
+    // The texture coordinate of the texel edge `texel` across `size` texels: the least float whose
+    // product with `size` is not below `texel`, so a renderer that turns it back into a texel
+    // (SDL's software copy truncates u * size) lands on that edge, whatever the size.
+    static float texelEdge(float texel, float size)
+    {
+        float u = texel / size;
+        while (u * size < texel) u = std::nextafter(u, 2.0f);
+        return u;
+    }
 
     SDL_Texture* getSDLTexture() const { return _texture; }
     int getPixelsWide() const { return _width; }

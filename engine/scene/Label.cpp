@@ -1,6 +1,7 @@
 #include "scene/Label.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -160,7 +161,14 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& dir,
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string tag = line.substr(0, line.find_first_of(kSeparators));
         auto f = fields(line);
-        if (tag == "common") {
+        if (tag == "info") {
+            // "up,right,down,left": the margin each glyph's picture carries round it.
+            int pad[4] = {0, 0, 0, 0};
+            if (f.count("padding") &&
+                std::sscanf(f["padding"].c_str(), "%d,%d,%d,%d", &pad[0], &pad[1], &pad[2], &pad[3]) == 4) {
+                for (int i = 0; i < 4; ++i) padding[i] = std::clamp(pad[i], 0, static_cast<int>(kMaxMetric));
+            }
+        } else if (tag == "common") {
             lineHeight = num(f, "lineHeight", kMaxMetric);
             base = num(f, "base", kMaxMetric);
             const char* const names[4] = {"alphaChnl", "redChnl", "greenChnl", "blueChnl"};

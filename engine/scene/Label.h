@@ -32,6 +32,10 @@ public:
     // The common line's channel fields (alphaChnl, redChnl, greenChnl, blueChnl): 0 glyph, 1 outline,
     // 2 both, 3 zero, 4 one; -1 when absent.
     int channels[4] = {-1, -1, -1, -1};  // alpha, red, green, blue
+    // The info line's `padding` (up, right, down, left): the margin round each glyph's picture. The
+    // glyphs' rectangles and offsets already include it, so the glyphs are drawn as written; a label's
+    // ink extent is its layout box less this margin.
+    int padding[4] = {0, 0, 0, 0};
     std::vector<std::string> pageFiles;
     Vector<Texture2D*> pages;
     std::unordered_map<uint32_t, Glyph> glyphs;

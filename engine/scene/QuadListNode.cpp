@@ -12,7 +12,8 @@ void QuadListNode::addQuad(Texture2D* texture, const Rect& src, const Rect& dst)
     q.pos[1] = Vec2(dst.getMaxX(), dst.getMinY());
     q.pos[2] = Vec2(dst.getMaxX(), dst.getMaxY());
     q.pos[3] = Vec2(dst.getMinX(), dst.getMaxY());
-    float l = src.getMinX() / W, r = src.getMaxX() / W, t = src.getMinY() / H, b = src.getMaxY() / H;
+    float l = Texture2D::texelEdge(src.getMinX(), W), r = Texture2D::texelEdge(src.getMaxX(), W);
+    float t = Texture2D::texelEdge(src.getMinY(), H), b = Texture2D::texelEdge(src.getMaxY(), H);
     q.uv[0] = Vec2(l, b);
     q.uv[1] = Vec2(r, b);
     q.uv[2] = Vec2(r, t);

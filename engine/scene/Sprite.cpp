@@ -172,8 +172,8 @@ void Sprite::updateQuad()
     float W = static_cast<float>(_texture->getPixelsWide()), H = static_cast<float>(_texture->getPixelsHigh());
     if (W <= 0 || H <= 0) return;
     if (_rectRotated) {
-        float left = _rect.origin.x / W, right = (_rect.origin.x + _rect.size.height) / W;
-        float top = _rect.origin.y / H, bottom = (_rect.origin.y + _rect.size.width) / H;
+        float left = Texture2D::texelEdge(_rect.origin.x, W), right = Texture2D::texelEdge(_rect.origin.x + _rect.size.height, W);
+        float top = Texture2D::texelEdge(_rect.origin.y, H), bottom = Texture2D::texelEdge(_rect.origin.y + _rect.size.width, H);
         if (_flippedX) std::swap(top, bottom);
         if (_flippedY) std::swap(left, right);
         _uvs[0] = Vec2(left, top);
@@ -181,8 +181,8 @@ void Sprite::updateQuad()
         _uvs[2] = Vec2(right, bottom);
         _uvs[3] = Vec2(right, top);
     } else {
-        float left = _rect.origin.x / W, right = (_rect.origin.x + _rect.size.width) / W;
-        float top = _rect.origin.y / H, bottom = (_rect.origin.y + _rect.size.height) / H;
+        float left = Texture2D::texelEdge(_rect.origin.x, W), right = Texture2D::texelEdge(_rect.origin.x + _rect.size.width, W);
+        float top = Texture2D::texelEdge(_rect.origin.y, H), bottom = Texture2D::texelEdge(_rect.origin.y + _rect.size.height, H);
         if (_flippedX) std::swap(left, right);
         if (_flippedY) std::swap(top, bottom);
         _uvs[0] = Vec2(left, bottom);
@@ -200,7 +200,8 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& t, uint32_t flags)
     for (int i = 0; i < 4; ++i) p[i] = t.apply(_positions[i]);
     if (renderer->isOutside(p, 4) || !_texture || _displayedOpacity == 0) return;
     SDL_Vertex* v = renderer->addQuad(_texture.get(), _blend, _globalZOrder);
-    Renderer::writeQuad(v, p, _uvs, SDL_Color{_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity});
+    Renderer::writeQuad(v, p, _uvs, SDL_Color{_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity},
+                        _texture.get());
 }
 
 }  // namespace engine

@@ -26,7 +26,8 @@ set(help_lines "")
 foreach(flag "--data-dir DIR" "--res-dir DIR" "--fullscreen" "--size WxH" "--headless" "--frames N"
              "--input FILE" "--screenshot FILE" "--seed N" "--trace FILE" "--record FILE" "--replay FILE"
              "--autoplay" "--until-over" "--demo" "--version" "--help" "--weapon ID"
-             "--track ID" "--level ID" "--boss ID")
+             "--track ID" "--level ID" "--boss ID"
+             "--armature PATH" "--movement NAME" "--font PATH" "--text TEXT")
   string(APPEND help_lines "\n  ${flag}  [^\n]+")
 endforeach()
 expect(help 0 "^usage: vortex \\[OPTION\\]\\.\\.\\.\n[^\n]+\n${help_lines}\n$" ${GAME} --help)

@@ -165,4 +165,42 @@ TEST_F(BMFontVariantsTest, EachMissingCharacterIsLoggedOncePerFont)
     EXPECT_EQ(log.count("has no glyph"), 3u);
 }
 
+
+// A font as other tools write it (tests/fixtures/exports/Blocky.fnt): tab separators, a one-channel
+// page 121 x 31 pixels (not a power of two), and 2 pixels of padding round every glyph, which the
+// offsets take back. Each font pixel is a 3 x 3 block; every block lands where the glyph's bitmap says.
+TEST_F(BMFontVariantsTest, PaddedOneChannelFontFromAnotherToolDrawsEveryPixel)
+{
+    const std::string file = std::string(VORTEX_FIXTURES) + "/exports/Blocky.fnt";
+    struct Letter {
+        const char* text;
+        const char* rows[7];
+    } letters[] = {
+        {"C", {"01111", "10000", "10000", "10000", "10000", "10000", "01111"}},
+        {"o", {"00000", "00000", "01110", "10001", "10001", "10001", "01110"}},
+        {"B", {"11110", "10001", "11110", "10001", "10001", "10001", "11110"}},
+    };
+    for (const Letter& l : letters) {
+        SCOPED_TRACE(l.text);
+        Label* label = show(file, l.text);
+        BMFontConfiguration* font = label->getFontConfiguration();
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ((std::vector<int>(font->padding, font->padding + 4)), (std::vector<int>{2, 2, 2, 2}));
+        EXPECT_EQ(label->getContentSize(), Size(18, 26));
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 5; ++c) {
+                // The block's centre: 3 points a pixel, rows from the top of the 26-point line less the padding.
+                Color4B got = at(100 + 3 * c + 1.5f, 100 + 24 - 3 * r - 1.5f);
+                if (l.rows[r][c] == '1')
+                    EXPECT_TRUE(isWhite(got)) << "pixel " << c << "," << r << " should be ink";
+                else
+                    EXPECT_TRUE(isBlue(got)) << "pixel " << c << "," << r << " should show the background";
+            }
+        // Nothing of the padding or of the neighbouring glyphs bleeds in round the letter.
+        for (float x : {99.5f, 115.5f, 116.5f})
+            for (float y = 100.5f; y < 126; y += 1) EXPECT_TRUE(isBlue(at(x, y))) << x << "," << y;
+        label->removeFromParent();
+    }
+}
+
 }  // namespace
