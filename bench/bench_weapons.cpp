@@ -90,15 +90,15 @@ std::vector<TBulletData> records()
 }
 enum { FAN, ROW, AIM, SCRIPT, PLAYER_FAN, MISSILES };
 
-struct PlaneSpec {
+struct PlaneSetup {
     bool enemy;
     Vec2 at;
     int weapon;  // index into records()
 };
 
-std::vector<PlaneSpec> battle()
+std::vector<PlaneSetup> battle()
 {
-    std::vector<PlaneSpec> planes;
+    std::vector<PlaneSetup> planes;
     for (int i = 0; i < 3; ++i) planes.push_back({false, Vec2(140.0f + 100 * i, 100), PLAYER_FAN});
     planes.push_back({false, Vec2(240, 100), MISSILES});
     for (int i = 0; i < 60; ++i)
@@ -142,12 +142,12 @@ struct EngineBattle {
         scene->addChild(layer);
         d->runWithScene(scene);
         d->stepLogic(0);  // enters the scene
-        for (const PlaneSpec& spec : battle()) {
-            BenchPlane* plane = BenchPlane::create(spec.enemy ? Aircraft::KIND_ENEMY : Aircraft::KIND_PLAYER, spec.at);
+        for (const PlaneSetup& setup : battle()) {
+            BenchPlane* plane = BenchPlane::create(setup.enemy ? Aircraft::KIND_ENEMY : Aircraft::KIND_PLAYER, setup.at);
             layer->addChild(plane);
-            plane->setOtherSidePlane(spec.enemy ? &players : &enemies);
-            (spec.enemy ? enemies : players).pushBack(plane);
-            BulletGroup* w = BulletGroupCreator::create(layer, plane, &recs[static_cast<std::size_t>(spec.weapon)]);
+            plane->setOtherSidePlane(setup.enemy ? &players : &enemies);
+            (setup.enemy ? enemies : players).pushBack(plane);
+            BulletGroup* w = BulletGroupCreator::create(layer, plane, &recs[static_cast<std::size_t>(setup.weapon)]);
             w->startShoot();
             weapons.push_back(w);
         }
@@ -210,13 +210,13 @@ struct FlatBattle {
     FlatBattle()
     {
         std::vector<TBulletData> recs = records();
-        for (const PlaneSpec& spec : battle()) {
+        for (const PlaneSetup& setup : battle()) {
             int index = static_cast<int>(planes.size());
-            planes.push_back(spec.at);
-            (spec.enemy ? enemies : players).push_back(index);
+            planes.push_back(setup.at);
+            (setup.enemy ? enemies : players).push_back(index);
             FlatWeapon w;
-            w.data = recs[static_cast<std::size_t>(spec.weapon)];
-            w.enemy = spec.enemy;
+            w.data = recs[static_cast<std::size_t>(setup.weapon)];
+            w.enemy = setup.enemy;
             w.owner = index;
             w.cx = w.data.bodyCenterX;
             w.cy = w.data.bodyCenterY;
