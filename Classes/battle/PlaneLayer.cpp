@@ -378,6 +378,7 @@ void PlaneLayer::onEnter()
     removeCommand(static_cast<ECommand>(c));
     GameData* g = progress();
     int lives = g->getValueToInt("level_life", 0);
+    bool leaving = false;
     switch (c) {
     case COMMAND_SPAWN_PLAYER:
         if (myPlanes.empty() && lives > 0) spwanPlayer();
@@ -395,8 +396,8 @@ void PlaneLayer::onEnter()
             playerLose(0);
         else
             toHangar();
-        if (c >= 0) StateTrace::getInstance()->command(c);
-        return;
+        leaving = true;
+        break;
     case COMMAND_READY_GO:
         playReadyGo();
         break;
@@ -408,6 +409,7 @@ void PlaneLayer::onEnter()
         break;
     }
     if (c >= 0) StateTrace::getInstance()->command(c);
+    if (leaving) return;
 
     if (myPlanes.empty() && lives <= 0)
         runAction(delayToDo(1.0f, [this] { playerLose(0); }));

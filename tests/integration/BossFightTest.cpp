@@ -16,6 +16,7 @@
 #include "planes/Boss.h"
 #include "planes/PlayerPlane.h"
 #include "MobClickCpp.h"
+#include "support/ProgramRun.h"
 #include "unit/game/battle/BattleFixture.h"
 
 using namespace engine;
@@ -59,19 +60,7 @@ protected:
         auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
         return scene ? scene->getGameLayer()->getPlaneLayer() : nullptr;
     }
-    std::vector<rapidjson::Document> readTrace() const { return readLines(tracePath); }
-    static std::vector<rapidjson::Document> readLines(const std::string& path)
-    {
-        std::vector<rapidjson::Document> lines;
-        std::ifstream in(path);
-        std::string line;
-        while (std::getline(in, line)) {
-            lines.emplace_back();
-            lines.back().Parse(line.c_str());
-            EXPECT_FALSE(lines.back().HasParseError()) << line;
-        }
-        return lines;
-    }
+    std::vector<rapidjson::Document> readTrace() const { return ::readTrace(tracePath); }
 
     TLevelEnemyData entry;
     std::string tracePath;
@@ -169,7 +158,7 @@ TEST_F(BossFightTest, LevelOnesBossEntersFightsDiesAndTheLevelIsWon)
     // What the played level reported to analytics, in order: the plane spawned while the battle layer
     // is set up, the level once it is, the win.
     ASSERT_TRUE(umeng::MobClickCpp::flush());
-    std::vector<rapidjson::Document> reports = readLines(data.path() + "/" + umeng::MobClickCpp::kFileName);
+    std::vector<rapidjson::Document> reports = ::readTrace(data.path() + "/" + umeng::MobClickCpp::kFileName);
     std::vector<std::string> names;
     for (const rapidjson::Document& r : reports) names.push_back(r.HasMember("event") ? r["event"].GetString() : "?");
     ASSERT_EQ(names, (std::vector<std::string>{"start", "event", "startLevel", "finishLevel"}));

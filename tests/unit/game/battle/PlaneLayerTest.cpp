@@ -58,6 +58,27 @@ protected:
         return n;
     }
     TLevelData* level1() { return GlobalData::getInstance()->getLevelData(1); }
+    // Level 1 cut to one enemy and one life: once the enemy is in play it is put on the player's plane
+    // with an attack beyond the plane's hit points (and, with `enemyDies`, hit points of 1 itself).
+    // Null when the level or the two planes are not there.
+    PlaneLayer* oneEnemyOnThePlane(bool enemyDies, PlayerPlane*& player)
+    {
+        level1()->enemies.resize(1);
+        level1()->enemies[0].repeat = 1;
+        GameData::getInstance()->setValue("life", 1);
+        PlaneLayer* layer = start();
+        if (!layer) return nullptr;
+        stepUntil([&] { return !layer->getEnemyPlanes().empty(); });
+        player = layer->getPlayer();
+        EXPECT_EQ(layer->getEnemyPlanes().size(), 1u);
+        if (layer->getEnemyPlanes().size() != 1 || !player) return nullptr;
+        Aircraft* e = layer->getEnemyPlanes().front();
+        if (enemyDies) e->data.hp = 1;
+        e->data.attack = player->data.hp + 1;
+        e->stopAllActions();
+        e->setPosition(player->getPosition());
+        return layer;
+    }
 };
 
 TEST_F(PlaneLayerTest, AnUnknownLevelIsRefusedBeforeAnythingIsBuilt)
@@ -189,22 +210,10 @@ TEST_F(PlaneLayerTest, TheFingerMovesThePlaneByItsMotionAndASecondFingerAddsNoth
 
 TEST_F(PlaneLayerTest, TheLastLifeLostWithTheLastKillAsksForTheRestartBeforeTheWin)
 {
-    // One enemy only.
-    level1()->enemies.resize(1);
-    level1()->enemies[0].repeat = 1;
-    GameData::getInstance()->setValue("life", 1);
-    PlaneLayer* layer = start();
-    ASSERT_NE(layer, nullptr);
-    stepUntil([&] { return !layer->getEnemyPlanes().empty(); });
-    ASSERT_EQ(layer->getEnemyPlanes().size(), 1u);
-    Aircraft* e = layer->getEnemyPlanes().front();
-    PlayerPlane* player = layer->getPlayer();
-    ASSERT_NE(player, nullptr);
     // Into each other: each one's attack is more than the other's hit points.
-    e->data.hp = 1;
-    e->data.attack = player->data.hp + 1;
-    e->stopAllActions();
-    e->setPosition(player->getPosition());
+    PlayerPlane* player = nullptr;
+    PlaneLayer* layer = oneEnemyOnThePlane(true, player);
+    ASSERT_NE(layer, nullptr);
     int maxLevel = GameData::getInstance()->getValueToInt("max_level", 0);
     runner->step(1);
     EXPECT_EQ(GameData::getInstance()->getValueToInt("level_life", -1), 0);
@@ -223,19 +232,9 @@ TEST_F(PlaneLayerTest, TheLastLifeLostWithTheLastKillAsksForTheRestartBeforeTheW
 TEST_F(PlaneLayerTest, DecliningTheRestartAfterTheLastLifeReportsTheLossAndLeadsToTheHangar)
 {
     umeng::MobClickCpp::doNotCallItFromYourCode("k", "0");
-    level1()->enemies.resize(1);
-    level1()->enemies[0].repeat = 1;
-    GameData::getInstance()->setValue("life", 1);
-    PlaneLayer* layer = start();
+    PlayerPlane* player = nullptr;
+    PlaneLayer* layer = oneEnemyOnThePlane(false, player);
     ASSERT_NE(layer, nullptr);
-    stepUntil([&] { return !layer->getEnemyPlanes().empty(); });
-    ASSERT_EQ(layer->getEnemyPlanes().size(), 1u);
-    Aircraft* e = layer->getEnemyPlanes().front();
-    PlayerPlane* player = layer->getPlayer();
-    ASSERT_NE(player, nullptr);
-    e->data.attack = player->data.hp + 1;
-    e->stopAllActions();
-    e->setPosition(player->getPosition());
     stepUntil([&] { return layer->getPlayer() == nullptr; }, 10);
     ASSERT_EQ(GameData::getInstance()->getValueToInt("level_life", -1), 0);
 
