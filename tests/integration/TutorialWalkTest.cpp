@@ -39,6 +39,7 @@ protected:
     std::vector<std::string> seen;
     std::vector<unsigned long> seenAt;  // the frame of each
     Node* showing = nullptr;
+    std::string showingName;
     // The level being watched: the frame its first pick-up came, and those of the entries that bring
     // the shield and killer tutorials.
     PlaneLayer* watched = nullptr;
@@ -88,11 +89,13 @@ protected:
     {
         std::string name;
         Node* t = tutorialOnScreen(&name);
-        if (t && t != showing) {
+        // By kind as well as address: a tutorial's layer may be made where the last one was freed.
+        if (t && (t != showing || name != showingName)) {
             seen.push_back(name);
             seenAt.push_back(runner->frame());
         }
         showing = t;
+        showingName = name;
         if (!watched || battle() != watched) return;
         if (!pickUpAt && childOfType<Reward>(watched)) pickUpAt = runner->frame();
         const LevelSchedule& schedule = watched->getSchedule();

@@ -7,6 +7,7 @@
 #include "menus/MenuMapLayer.h"
 #include "menus/MenuPlaneLayer.h"
 #include "menus/SceneFlow.h"
+#include "base/RefPtr.h"
 #include "core/EventDispatcher.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
@@ -211,6 +212,8 @@ TEST_F(MenuMapLayerTest, BackActsOnceThroughACrossFadeAndKeepsOneScene)
 {
     MenuMapLayer* map = showMap();
     ASSERT_NE(map, nullptr);
+    // Kept alive, so that the new map cannot be made at the old one's address.
+    const RefPtr<MenuMapLayer> first(map);
     const Vec2 back = worldOf(map->getBackItem());
     tap(back);
     Scene* next = Director::getInstance()->getNextScene();
