@@ -154,6 +154,19 @@ struct GameLaunch {
     }
 };
 
+void readTables(const Inputs& in)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(res("cfg/vortex.db").c_str(), &db);
+    for (const std::string& t : in.tables) {
+        char** table = nullptr;
+        int rows = 0, cols = 0;
+        sqlite3_get_table(db, ("select * from " + t).c_str(), &table, &rows, &cols, nullptr);
+        sqlite3_free_table(table);
+    }
+    sqlite3_close(db);
+}
+
 // The reference's three streams. The sound device is opened by the caller.
 void referenceLoad(const Inputs& in)
 {
@@ -161,15 +174,7 @@ void referenceLoad(const Inputs& in)
     std::mutex m;
     std::condition_variable read;
     std::thread database([&] {
-        sqlite3* db = nullptr;
-        sqlite3_open(res("cfg/vortex.db").c_str(), &db);
-        for (const std::string& t : in.tables) {
-            char** table = nullptr;
-            int rows = 0, cols = 0;
-            sqlite3_get_table(db, ("select * from " + t).c_str(), &table, &rows, &cols, nullptr);
-            sqlite3_free_table(table);
-        }
-        sqlite3_close(db);
+        readTables(in);
         std::vector<Mix_Chunk*> chunks;
         for (const std::string& file : in.effects) chunks.push_back(Mix_LoadWAV(file.c_str()));
         std::vector<Mix_Music*> music;
@@ -240,6 +245,24 @@ void BM_Reference(benchmark::State& state)
     for (auto _ : state) referenceLoad(in);
 }
 
+// The configuration store alone, on this thread: the game's loaders against the reference's reading of
+// every table.
+void BM_ConfigurationStore(benchmark::State& state)
+{
+    GameLaunch launch;
+    FileUtils::getInstance()->setSearchPaths({"res"});
+    for (auto _ : state)
+        if (!GlobalData::getInstance()->initialize()) state.SkipWithError("the configuration store did not load");
+    GlobalData::getInstance()->destory();
+    FileUtils::getInstance()->setSearchPaths({});
+}
+
+void BM_ConfigurationReference(benchmark::State& state)
+{
+    const Inputs& in = inputs();
+    for (auto _ : state) readTables(in);
+}
+
 // Game and reference alternately, each launch measured for wall and CPU time.
 void BM_StartUp(benchmark::State& state)
 {
@@ -289,4 +312,6 @@ void BM_StartUp(benchmark::State& state)
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_GameToReady)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Reference)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ConfigurationStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ConfigurationReference)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_MAIN();
