@@ -138,7 +138,7 @@ int DbHelper::open()
             return 0;
         }
         std::string zipCopy = writablePath(DbConstants::ZipFile);
-        if (!files->writeDataToFile(packed, zipCopy)) {
+        if (!files->writeScratchFile(packed, zipCopy)) {
             GAME_ERROR("Configuration database could not be copied to %s", zipCopy.c_str());
             return 0;
         }
@@ -147,7 +147,7 @@ int DbHelper::open()
             GAME_ERROR("Configuration archive %s holds no readable %s", DbConstants::ZipFilePath, DbConstants::FileName);
             return 0;
         }
-        if (!files->writeDataToFile(db, workingPath)) {
+        if (!files->writeScratchFile(db, workingPath)) {
             GAME_ERROR("Configuration database could not be copied to %s", workingPath.c_str());
             return 0;
         }
@@ -157,7 +157,7 @@ int DbHelper::open()
             GAME_ERROR("Configuration database %s is missing or empty", DbConstants::DbFilePath);
             return 0;
         }
-        if (!files->writeDataToFile(db, workingPath)) {
+        if (!files->writeScratchFile(db, workingPath)) {
             GAME_ERROR("Configuration database could not be copied to %s", workingPath.c_str());
             return 0;
         }
