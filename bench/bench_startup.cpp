@@ -1,9 +1,14 @@
-// Start-up: launch to the Ready state of the loading screen (headless), against a reference that
-// opens the same database and reads the same tables, decodes the same images, loads the same sounds
-// and reads and parses the same armature files, on three threads as the game's loading screen has
-// them: the database and then the sounds on one, the pictures on another, the armature files on a third
-// once the first is done (the loading screen starts its armature stream when the database task, sound
-// preload included, completes). The main thread waits.
+// Start-up: launch to the Ready state of the loading screen (headless), against a reference that does
+// the same work on the same threads, each step with the libraries' plain calls and nothing kept:
+// - main thread: the pictures the game decodes there (the cover layout's, the explosion pool's) and
+//   the sprite sheets' plists, which the game parses there as each sheet completes;
+// - database thread: every table read (sqlite3_get_table), then each sound file once (effects decoded,
+//   music opened), as the game's database task preloads them;
+// - picture thread: the sprite sheets, then, once the database thread is done, each armature picture
+//   once: the game's texture loader gets those when the database task's completion starts the
+//   armature stream, and decodes a picture that several armatures share once;
+// - armature thread: once the database thread is done, every armature record's plist and skeleton
+//   file read and parsed, as the game's armature loader does.
 //
 // BM_StartUp runs the two alternately and reports, besides the wall time, the CPU time of all the
 // process's threads (getrusage), each as game/reference ratios: the wall ratio alone hides work done
@@ -25,6 +30,7 @@
 #include <mutex>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,10 +56,18 @@ namespace {
 std::string res(const std::string& name) { return std::string(VORTEX_RES_ROOT) + "/res/" + name; }
 
 struct Inputs {
-    std::vector<std::string> tables, images, effects, music, armatureFiles;
+    std::vector<std::string> tables, sheets, sheetPlists, mainPictures, armaturePictures, effects, music,
+        armatureFiles;
 };
 
-// What the loading screen reads, taken from the loaded configuration itself.
+void addOnce(std::vector<std::string>& list, const std::string& item)
+{
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+std::string readFile(const std::string& path);
+
+// What the loading screen reads, taken from the configuration and the cover layout themselves.
 const Inputs& inputs()
 {
     static Inputs in;
@@ -68,20 +82,37 @@ const Inputs& inputs()
     sqlite3_get_table(db, "select FILENAME, IS_EFFECT from MUSIC", &table, &rows, &cols, nullptr);
     for (int r = 1; r <= rows; ++r) {
         std::string file = res(std::string("sound/ogg/") + table[r * 2] + ".ogg");
-        (std::string(table[r * 2 + 1]) == "1" ? in.effects : in.music).push_back(file);
+        addOnce(std::string(table[r * 2 + 1]) == "1" ? in.effects : in.music, file);
     }
     sqlite3_free_table(table);
     sqlite3_get_table(db, "select PNG_FILE, PLIST_FILE, JSON_FILE from ARMATURE", &table, &rows, &cols, nullptr);
     for (int r = 1; r <= rows; ++r) {
-        in.images.push_back(res(table[r * 3]));
+        addOnce(in.armaturePictures, res(table[r * 3]));
         in.armatureFiles.push_back(res(table[r * 3 + 1]));
         in.armatureFiles.push_back(res(table[r * 3 + 2]));
     }
     sqlite3_free_table(table);
     sqlite3_close(db);
-    for (const char* prefix : AssetNames::kLoadingSheets) in.images.push_back(res(std::string(prefix) + ".png"));
-    in.images.push_back(res("img/blast/ExplosionFrame.png"));
-    in.images.push_back(res("img/blast/Light.png"));
+    for (const char* prefix : AssetNames::kLoadingSheets) {
+        in.sheets.push_back(res(std::string(prefix) + ".png"));
+        in.sheetPlists.push_back(res(std::string(prefix) + ".plist"));
+    }
+    in.mainPictures.push_back(res("img/blast/Light.png"));
+    in.mainPictures.push_back(res("img/blast/ExplosionFrame.png"));
+    // Every picture the cover layout names (quoted strings ending in .png).
+    const std::string cover = readFile(res("Cover/Cover.csb"));
+    for (std::size_t end = cover.find(".png\""); end != std::string::npos; end = cover.find(".png\"", end + 1)) {
+        std::size_t begin = cover.rfind('"', end);
+        if (begin != std::string::npos) addOnce(in.mainPictures, res(cover.substr(begin + 1, end + 3 - begin)));
+    }
+    // A reference that silently skipped a missing file would flatter it.
+    for (const auto* list : {&in.sheets, &in.sheetPlists, &in.mainPictures, &in.armaturePictures, &in.effects,
+                             &in.music, &in.armatureFiles})
+        for (const std::string& file : *list)
+            if (!std::ifstream(file)) {
+                std::fprintf(stderr, "bench_startup: the reference's input %s is missing\n", file.c_str());
+                std::exit(1);
+            }
     return in;
 }
 
@@ -154,22 +185,44 @@ struct GameLaunch {
     }
 };
 
-// The reference's three streams. The sound device is opened by the caller.
+void readTables(const Inputs& in)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(res("cfg/vortex.db").c_str(), &db);
+    for (const std::string& t : in.tables) {
+        char** table = nullptr;
+        int rows = 0, cols = 0;
+        sqlite3_get_table(db, ("select * from " + t).c_str(), &table, &rows, &cols, nullptr);
+        sqlite3_free_table(table);
+    }
+    sqlite3_close(db);
+}
+
+bool endsWith(const std::string& s, const char* tail)
+{
+    const std::size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+void parsePlist(const std::string& file)
+{
+    std::string text = readFile(file);
+    pugi::xml_document plist;
+    benchmark::DoNotOptimize(plist.load_buffer(text.data(), text.size()).status);
+}
+
+// The reference's streams. The sound device is opened by the caller.
 void referenceLoad(const Inputs& in)
 {
     bool databaseRead = false;
     std::mutex m;
     std::condition_variable read;
+    auto waitForDatabase = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        read.wait(lock, [&] { return databaseRead; });
+    };
     std::thread database([&] {
-        sqlite3* db = nullptr;
-        sqlite3_open(res("cfg/vortex.db").c_str(), &db);
-        for (const std::string& t : in.tables) {
-            char** table = nullptr;
-            int rows = 0, cols = 0;
-            sqlite3_get_table(db, ("select * from " + t).c_str(), &table, &rows, &cols, nullptr);
-            sqlite3_free_table(table);
-        }
-        sqlite3_close(db);
+        readTables(in);
         std::vector<Mix_Chunk*> chunks;
         for (const std::string& file : in.effects) chunks.push_back(Mix_LoadWAV(file.c_str()));
         std::vector<Mix_Music*> music;
@@ -183,25 +236,25 @@ void referenceLoad(const Inputs& in)
         for (Mix_Music* mus : music) Mix_FreeMusic(mus);
     });
     std::thread pictures([&] {
-        for (const std::string& file : in.images) SDL_FreeSurface(IMG_Load(file.c_str()));
+        for (const std::string& file : in.sheets) SDL_FreeSurface(IMG_Load(file.c_str()));
+        waitForDatabase();
+        for (const std::string& file : in.armaturePictures) SDL_FreeSurface(IMG_Load(file.c_str()));
     });
     std::thread armatures([&] {
-        {
-            std::unique_lock<std::mutex> lock(m);
-            read.wait(lock, [&] { return databaseRead; });
-        }
+        waitForDatabase();
         for (const std::string& file : in.armatureFiles) {
-            std::string text = readFile(file);
-            if (file.size() > 6 && file.compare(file.size() - 6, 6, ".plist") == 0) {
-                pugi::xml_document plist;
-                benchmark::DoNotOptimize(plist.load_buffer(text.data(), text.size()).status);
+            if (endsWith(file, ".plist")) {
+                parsePlist(file);
             } else {
+                std::string text = readFile(file);
                 rapidjson::Document doc;
                 doc.Parse(text.c_str());
                 benchmark::DoNotOptimize(doc.HasParseError());
             }
         }
     });
+    for (const std::string& file : in.mainPictures) SDL_FreeSurface(IMG_Load(file.c_str()));
+    for (const std::string& file : in.sheetPlists) parsePlist(file);
     database.join();
     pictures.join();
     armatures.join();
@@ -238,6 +291,24 @@ void BM_Reference(benchmark::State& state)
     const Inputs& in = inputs();
     SoundDevice device;
     for (auto _ : state) referenceLoad(in);
+}
+
+// The configuration store alone, on this thread: the game's loaders against the reference's reading of
+// every table.
+void BM_ConfigurationStore(benchmark::State& state)
+{
+    GameLaunch launch;
+    FileUtils::getInstance()->setSearchPaths({"res"});
+    for (auto _ : state)
+        if (!GlobalData::getInstance()->initialize()) state.SkipWithError("the configuration store did not load");
+    GlobalData::getInstance()->destory();
+    FileUtils::getInstance()->setSearchPaths({});
+}
+
+void BM_ConfigurationReference(benchmark::State& state)
+{
+    const Inputs& in = inputs();
+    for (auto _ : state) readTables(in);
 }
 
 // Game and reference alternately, each launch measured for wall and CPU time.
@@ -289,4 +360,6 @@ void BM_StartUp(benchmark::State& state)
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_GameToReady)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Reference)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ConfigurationStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ConfigurationReference)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_MAIN();

@@ -5,8 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -67,6 +70,51 @@ std::atomic<bool> g_encryptFlag{true};
 
 }  // namespace
 
+DbRecord::DbRecord(std::initializer_list<value_type> cells)
+{
+    cells_.reserve(cells.size());
+    for (const value_type& cell : cells) emplace(cell.first, cell.second);
+}
+
+std::vector<DbRecord::value_type>::iterator DbRecord::lowerBound(const char* name)
+{
+    return std::lower_bound(cells_.begin(), cells_.end(), name,
+                            [](const value_type& cell, const char* key) { return std::strcmp(cell.first.c_str(), key) < 0; });
+}
+
+DbRecord::const_iterator DbRecord::find(const char* name) const
+{
+    auto it = const_cast<DbRecord*>(this)->lowerBound(name);
+    return it != cells_.end() && std::strcmp(it->first.c_str(), name) == 0 ? const_iterator(it) : end();
+}
+
+const std::string& DbRecord::at(const std::string& name) const
+{
+    auto it = find(name);
+    if (it == end()) throw std::out_of_range("DbRecord: no column " + name);
+    return it->second;
+}
+
+bool DbRecord::emplace(std::string name, std::string value)
+{
+    // Rows are built in name order, so the common case appends.
+    if (cells_.empty() || cells_.back().first.compare(name) < 0) {
+        cells_.emplace_back(std::move(name), std::move(value));
+        return true;
+    }
+    auto it = lowerBound(name.c_str());
+    if (it != cells_.end() && it->first == name) return false;
+    cells_.emplace(it, std::move(name), std::move(value));
+    return true;
+}
+
+std::string& DbRecord::operator[](const std::string& name)
+{
+    auto it = lowerBound(name.c_str());
+    if (it == cells_.end() || it->first != name) it = cells_.emplace(it, name, std::string());
+    return it->second;
+}
+
 DbHelper* DbHelper::getInstance()
 {
     static DbHelper* instance = new DbHelper();
@@ -90,7 +138,7 @@ int DbHelper::open()
             return 0;
         }
         std::string zipCopy = writablePath(DbConstants::ZipFile);
-        if (!files->writeDataToFile(packed, zipCopy)) {
+        if (!files->writeScratchFile(packed, zipCopy)) {
             GAME_ERROR("Configuration database could not be copied to %s", zipCopy.c_str());
             return 0;
         }
@@ -99,7 +147,7 @@ int DbHelper::open()
             GAME_ERROR("Configuration archive %s holds no readable %s", DbConstants::ZipFilePath, DbConstants::FileName);
             return 0;
         }
-        if (!files->writeDataToFile(db, workingPath)) {
+        if (!files->writeScratchFile(db, workingPath)) {
             GAME_ERROR("Configuration database could not be copied to %s", workingPath.c_str());
             return 0;
         }
@@ -109,7 +157,7 @@ int DbHelper::open()
             GAME_ERROR("Configuration database %s is missing or empty", DbConstants::DbFilePath);
             return 0;
         }
-        if (!files->writeDataToFile(db, workingPath)) {
+        if (!files->writeScratchFile(db, workingPath)) {
             GAME_ERROR("Configuration database could not be copied to %s", workingPath.c_str());
             return 0;
         }
@@ -170,13 +218,26 @@ int DbHelper::getRecordBySql(const char* sql, DbResultSet* rows)
         sqlite3_free_table(table);
         return -1;
     }
-    if (rows) {
+    if (rows && rowCount > 0) {
+        // The columns in name order, once per statement; of two equal names the first wins.
+        std::vector<std::string> names;
+        names.reserve(static_cast<size_t>(columnCount));
+        for (int c = 0; c < columnCount; ++c) names.push_back(upperCase(table[c] ? table[c] : ""));
+        std::vector<int> order(static_cast<size_t>(columnCount));
+        for (int c = 0; c < columnCount; ++c) order[static_cast<size_t>(c)] = c;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return names[static_cast<size_t>(a)] < names[static_cast<size_t>(b)];
+        });
+        order.erase(std::unique(order.begin(), order.end(),
+                                [&](int a, int b) { return names[static_cast<size_t>(a)] == names[static_cast<size_t>(b)]; }),
+                    order.end());
+        rows->reserve(rows->size() + static_cast<size_t>(rowCount));
         for (int r = 1; r <= rowCount; ++r) {
             DbRecord* record = new DbRecord();
-            for (int c = 0; c < columnCount; ++c) {
-                const char* name = table[c] ? table[c] : "";
+            record->reserve(order.size());
+            for (int c : order) {
                 const char* cell = table[r * columnCount + c];
-                record->emplace(upperCase(name), cell ? cell : "");  // the first of two equal names wins
+                record->emplace(names[static_cast<size_t>(c)], cell ? cell : "");
             }
             rows->push_back(record);
         }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -15,8 +18,40 @@ constexpr const char* ZipFile = "vortex.dat";
 
 enum EDbSort { SORT_ASC = 0, SORT_DESC = 1 };
 
-// One result row: upper-case column name -> cell text ("" for NULL).
-using DbRecord = std::map<std::string, std::string>;
+// One result row: upper-case column name -> cell text ("" for NULL). An ordered map held in one
+// block, sorted by name: a row is built once and read by name, and a node per cell was most of the
+// cost of loading the configuration.
+class DbRecord {
+public:
+    using value_type = std::pair<std::string, std::string>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    DbRecord() = default;
+    DbRecord(std::initializer_list<value_type> cells);
+
+    const_iterator begin() const { return cells_.begin(); }
+    const_iterator end() const { return cells_.end(); }
+    std::size_t size() const { return cells_.size(); }
+    bool empty() const { return cells_.empty(); }
+
+    const_iterator find(const char* name) const;
+    const_iterator find(const std::string& name) const { return find(name.c_str()); }
+    std::size_t count(const std::string& name) const { return find(name) == end() ? 0 : 1; }
+    // Throws std::out_of_range for a missing name, as a map's at() does.
+    const std::string& at(const std::string& name) const;
+    // Inserts unless the name is there already (the first one wins); true when inserted.
+    bool emplace(std::string name, std::string value);
+    std::string& operator[](const std::string& name);
+
+    void reserve(std::size_t n) { cells_.reserve(n); }
+
+    bool operator==(const DbRecord& other) const { return cells_ == other.cells_; }
+    bool operator!=(const DbRecord& other) const { return !(*this == other); }
+
+private:
+    std::vector<value_type>::iterator lowerBound(const char* name);
+    std::vector<value_type> cells_;
+};
 // A query's rows, owned by the caller and released with DbHelper::freeResultSet.
 using DbResultSet = std::vector<DbRecord*>;
 // Conditions and orderings of the general select, walked in column-name order.

@@ -85,7 +85,6 @@ void AudioEngine::end()
     }
     _chunks.clear();
     _music.clear();
-    _musicBytes.clear();
     _effects.clear();
     _recent.clear();
     _musicState = MusicState::Stopped;
@@ -117,19 +116,21 @@ _Mix_Music* AudioEngine::musicFor(const std::string& file)
 {
     auto it = _music.find(file);
     if (it != _music.end()) return it->second;
-    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(file);
-    if (bytes.empty()) {
+    // The mixer streams music from its file for as long as the music lives: opening reads only the
+    // headers, where reading the whole track into memory first cost a megabyte a track at start-up.
+    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    SDL_RWops* rw = path.empty() ? nullptr : SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
         ENGINE_LOG("AudioEngine: cannot read music %s", file.c_str());
         _music[file] = nullptr;
         return nullptr;
     }
     Mix_Music* music = nullptr;
     if (_device != Device::None) {
-        // The mixer streams from this buffer for as long as the music lives.
-        std::vector<unsigned char>& kept = _musicBytes[file];
-        kept = std::move(bytes);
-        music = Mix_LoadMUS_RW(SDL_RWFromConstMem(kept.data(), static_cast<int>(kept.size())), 1);
+        music = Mix_LoadMUS_RW(rw, 1);
         if (!music) ENGINE_LOG("AudioEngine: %s is not playable music: %s", file.c_str(), Mix_GetError());
+    } else {
+        SDL_RWclose(rw);
     }
     _music[file] = music;
     return music;
@@ -164,7 +165,6 @@ void AudioEngine::stopBackgroundMusic(bool releaseData)
         auto it = _music.find(_musicFile);
         if (it != _music.end()) {
             if (it->second) Mix_FreeMusic(it->second);
-            _musicBytes.erase(it->first);
             _music.erase(it);
         }
     }

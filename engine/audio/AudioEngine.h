@@ -68,7 +68,6 @@ private:
     mutable std::mutex _mutex;
     std::map<std::string, Mix_Chunk*> _chunks;
     std::map<std::string, _Mix_Music*> _music;
-    std::map<std::string, std::vector<unsigned char>> _musicBytes;  // music streams from memory
     MusicState _musicState = MusicState::Stopped;
     std::string _musicFile;
     bool _musicLoop = false;

@@ -286,6 +286,25 @@ bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const st
     return writeBytes(data.data(), data.size(), fullPath);
 }
 
+bool FileUtils::writeScratchFile(const std::vector<unsigned char>& data, const std::string& fullPath) const
+{
+    // A fresh file, never one a link or an older copy points at.
+    if (!fullPath.empty()) ::unlink(fullPath.c_str());
+    int fd = fullPath.empty() ? -1 : ::open(fullPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        ENGINE_LOG("FileUtils: cannot create %s: %s", fullPath.c_str(), fullPath.empty() ? "empty path" : std::strerror(errno));
+        return false;
+    }
+    bool written = writeAll(fd, data.data(), data.size());
+    int savedErrno = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written) ENGINE_LOG("FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(savedErrno));
+    return written;
+}
+
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const
 {
     return writeBytes(text.data(), text.size(), fullPath);

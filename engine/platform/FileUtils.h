@@ -50,6 +50,10 @@ public:
     bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
     bool writeBytes(const void* data, size_t size, const std::string& fullPath) const;
+    // A scratch file, written afresh on every use and deleted after it (a working copy): written in
+    // place and not flushed to disk, since a torn one is never read again. False (and a log line) on
+    // failure.
+    bool writeScratchFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;
 
     // A file that does not exist is no error.
     bool removeFile(const std::string& fullPath) const;

@@ -48,6 +48,11 @@ SDL_Surface* decodePng(const std::vector<unsigned char>& bytes)
         PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
         [](png_structp, png_const_charp) {});
     if (!png) return nullptr;
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
+    // Each IDAT chunk's CRC already checks the compressed bytes; zlib's second checksum, over the
+    // inflated ones, was a tenth of the decoding time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_infop info = png_create_info_struct(png);
     // Nothing with a destructor lives across the jump back here.
     SDL_Surface* volatile surface = nullptr;

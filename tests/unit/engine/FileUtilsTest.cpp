@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,6 +149,29 @@ TEST_F(FileUtilsTest, FailedWritesReportAndLeaveTheOldFile)
         ++count;
     }
     EXPECT_EQ(count, 2u);  // save.json and adir
+}
+
+TEST_F(FileUtilsTest, ScratchFilesReplaceOldCopiesAndLinksAndReportFailures)
+{
+    std::string target = elsewhere.file("vortex.db");
+    ASSERT_TRUE(files->writeScratchFile({'o', 'l', 'd', '!', '!'}, target));
+    ASSERT_TRUE(files->writeScratchFile({'n', 'e', 'w'}, target));
+    EXPECT_EQ(readFile(target), "new");
+
+    // A link planted at the working path is replaced, never written through.
+    std::string victim = elsewhere.file("victim");
+    ASSERT_TRUE(files->writeStringToFile("keep", victim));
+    std::filesystem::remove(target);
+    std::filesystem::create_symlink(victim, target);
+    ASSERT_TRUE(files->writeScratchFile({'c', 'o', 'p', 'y'}, target));
+    EXPECT_FALSE(std::filesystem::is_symlink(target));
+    EXPECT_EQ(readFile(target), "copy");
+    EXPECT_EQ(readFile(victim), "keep");
+
+    LogCapture log;
+    EXPECT_FALSE(files->writeScratchFile({'x'}, elsewhere.file("no/such/folder/file")));
+    EXPECT_FALSE(files->writeScratchFile({'x'}, ""));
+    EXPECT_EQ(log.count("FileUtils: cannot"), 2u);
 }
 
 TEST_F(FileUtilsTest, RemovingAMissingFileIsNoError)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
+#include <vector>
 
 using namespace testsupport;
 
@@ -127,6 +129,26 @@ TEST_F(DbHelperTest, FirstOfTwoEqualColumnNamesWins)
     ASSERT_EQ(db->getRecordBySql("select 'one' as Dup, 'two' as DUP", rows), 1);
     EXPECT_EQ(rows->front()->at("DUP"), "one");
     EXPECT_EQ(rows->front()->size(), 1u);
+    DbHelper::freeResultSet(rows);
+}
+
+TEST_F(DbHelperTest, RowsAreOrderedMapsByColumnName)
+{
+    DbResultSet* rows = new DbResultSet();
+    ASSERT_EQ(db->getRecordBySql("select 'c' as zeta, 'a' as Alpha, null as mid, 'b' as BETA, 'x' as alpha", rows), 1);
+    DbRecord& row = *rows->front();
+    std::vector<std::string> names;
+    for (const auto& [name, value] : row) names.push_back(name + "=" + value);
+    EXPECT_EQ(names, (std::vector<std::string>{"ALPHA=a", "BETA=b", "MID=", "ZETA=c"}));
+    EXPECT_THROW(row.at("GAMMA"), std::out_of_range);
+    // Inserting out of order keeps the order; an existing name keeps its value.
+    EXPECT_TRUE(row.emplace("GAMMA", "g"));
+    EXPECT_FALSE(row.emplace("BETA", "other"));
+    row["AARDVARK"] = "first";
+    names.clear();
+    for (const auto& [name, value] : row) names.push_back(name + "=" + value);
+    EXPECT_EQ(names, (std::vector<std::string>{"AARDVARK=first", "ALPHA=a", "BETA=b", "GAMMA=g", "MID=", "ZETA=c"}));
+    EXPECT_EQ(row, (DbRecord{{"ZETA", "c"}, {"MID", ""}, {"GAMMA", "g"}, {"BETA", "b"}, {"ALPHA", "a"}, {"AARDVARK", "first"}}));
     DbHelper::freeResultSet(rows);
 }
 
