@@ -379,8 +379,7 @@ void Renderer::cutLargeTriangles(const SDL_Vertex* v, const int* indices, int co
 void Renderer::addTurnedQuad(Texture2D* texture, BlendMode blend, float globalZ, const Vec2* p, const Vec2* uv,
                              SDL_Color color)
 {
-    const bool exact = (p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x);
-    if (s_softwareRasteriser && exact && texture && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0) {
+    if (s_softwareRasteriser && isExactRect(p) && texture && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0) {
         for (int axis = 0; axis < 2; ++axis) {
             const float size = static_cast<float>(axis ? texture->getPixelsHigh() : texture->getPixelsWide());
             auto along = [axis](const Vec2& t) { return axis ? t.y : t.x; };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -173,6 +174,48 @@ TEST_F(RenderTest, TurnedPicturesTallerThanTheFrameDrawWhole)
                 }
             }
         }
+    }
+}
+
+// Quads written by hand in pixels whose two triangles differ: only one of them is too large for the
+// rasteriser, and the quad joins a batch after a small one. It must still be cut, and drawn whole.
+TEST_F(RenderTest, AQuadWithOneLargeTriangleIsDrawnWhole)
+{
+    struct HandDrawn : Node {
+        Texture2D* texture = nullptr;
+        Vec2 corners[4];
+        void draw(Renderer* r, const AffineTransform&, uint32_t) override
+        {
+            const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+            const Vec2 small[4] = {{470, 10}, {475, 10}, {475, 5}, {470, 5}};
+            const SDL_Color white{255, 255, 255, 255};
+            r->drawQuad(texture, BlendMode::Normal, 0, small, uv, white);
+            r->drawQuad(texture, BlendMode::Normal, 0, corners, uv, white);
+        }
+    };
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
+    Texture2D* t = Texture2D::createWithSurface(Director::getInstance()->getRenderer(), white, "white");
+    SDL_FreeSurface(white);
+    auto* node = new HandDrawn;
+    node->texture = t;
+    scene->addChild(node);
+    node->release();
+    // Corner 1 lies near the diagonal from corner 0 to 2, so triangle 0-1-2 is a sliver and 2-3-0
+    // covers the lower left of the frame; then the same with the roles of the triangles swapped.
+    const Vec2 diagonalFrom(20, 20), diagonalTo(460, 780), nearDiagonal(240, 390), farCorner(20, 780);
+    const Vec2 cases[2][4] = {{diagonalFrom, nearDiagonal, diagonalTo, farCorner},
+                              {diagonalTo, farCorner, diagonalFrom, nearDiagonal}};
+    for (const auto& corners : cases) {
+        SCOPED_TRACE(corners[0].x);
+        std::copy(corners, corners + 4, node->corners);
+        frame();
+        // Pixels (y down) inside the large triangle, near its corners and in its middle.
+        for (Vec2 px : {Vec2(30, 770), Vec2(100, 600), Vec2(400, 770), Vec2(30, 100), Vec2(160, 520)}) {
+            Color4B c = at(px.x, 800 - px.y);
+            EXPECT_TRUE(c.r > 240 && c.g > 240 && c.b > 240) << px.x << ", " << px.y;
+        }
+        EXPECT_TRUE(isBlack(at(400, 800 - 100)));
     }
 }
 
