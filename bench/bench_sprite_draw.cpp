@@ -246,8 +246,18 @@ struct RawSide {
     }
 };
 
-// Whether the four corners all lie beyond one edge of the target: the engine's own test of a quad.
-inline bool outside(const Vec2* p) { return Renderer::isQuadOutside(p, kWidth, kHeight); }
+// Whether the four corners all lie beyond one edge of the target: the engine's test, written out.
+inline bool outside(const Vec2* p)
+{
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < 4; ++i) {
+        left &= p[i].x < 0;
+        right &= p[i].x > kWidth;
+        above &= p[i].y < 0;
+        below &= p[i].y > kHeight;
+    }
+    return left || right || above || below;
+}
 
 [[gnu::noinline]] void rawFrame(RawSide& r)
 {

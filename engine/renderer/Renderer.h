@@ -23,12 +23,6 @@ enum class BlendMode : uint8_t { Normal, Additive, Mask, Premultiplied };
 // global z-order. Render-texture passes nest: each draws into its own target when it ends.
 class Renderer {
 public:
-    // Four lanes of floats or ints, two of 64 bits (GCC and Clang vector types: SSE, NEON, or
-    // plain code where there are none).
-    using Float4 = float __attribute__((vector_size(16)));
-    using Int4 = int __attribute__((vector_size(16)));
-    using Int64x2 = long long __attribute__((vector_size(16)));
-
     explicit Renderer(SDL_Renderer* sdl);
     ~Renderer();
 
@@ -93,22 +87,6 @@ public:
         writeQuad(v, p, uv, color);
         if (hasLargeHalf(p)) c.mayBeLarge = true;
     }
-    // Whether either triangle of a quad (0-1-2, 2-3-0) has a doubled area over kMaxDoubledArea, as
-    // the scan of a batch computes it (the same products and differences, so the same roundings),
-    // both at once from the corners while they are in registers.
-    static bool hasLargeHalf(const Vec2* p)
-    {
-        // Per triangle, an edge and the diagonal from corner 0 to 2 (negated for the second one,
-        // which negates its products exactly).
-        const Float4 edge = Float4{p[1].x, p[1].y, p[3].x, p[3].y} - Float4{p[0].x, p[0].y, p[2].x, p[2].y};
-        const Float4 diagonal = Float4{p[2].y, p[2].x, p[2].y, p[2].x} - Float4{p[0].y, p[0].x, p[0].y, p[0].x};
-        const Float4 products = edge * diagonal;
-        // Lanes 0 and 2 hold the two doubled areas with a sign, lanes 1 and 3 the same negated: a
-        // lane over the limit is an area over it, without the absolute value.
-        const Float4 areas = products - Float4{products[1], products[0], products[3], products[2]};
-        const Int64x2 over = reinterpret_cast<Int64x2>(areas > Float4{kMaxDoubledArea, kMaxDoubledArea, kMaxDoubledArea, kMaxDoubledArea});
-        return (over[0] | over[1]) != 0;
-    }
     // Room for a triangle list with its own indices (relative to the returned vertices), written as
     // for addQuad.
     SDL_Vertex* addTriangles(Texture2D* texture, BlendMode blend, float globalZ, int vertexCount, const int* indices,
@@ -130,7 +108,6 @@ public:
     bool isOutside(const Vec2* points, int count) const
     {
         const float w = _target.width, h = _target.height;
-        if (count == 4) return isQuadOutside(points, w, h);
         bool left = true, right = true, below = true, above = true;
         for (int i = 0; i < count; ++i) {
             left &= points[i].x < 0;
@@ -139,21 +116,6 @@ public:
             below &= points[i].y > h;
         }
         return left || right || above || below;
-    }
-    // The same for four points and a w x h target, the comparisons made four lanes at once (a quad's
-    // corners are already two pairs of lanes after its transform): the same comparisons as one by
-    // one, so the same answer, a NaN included.
-    static bool isQuadOutside(const Vec2* p, float w, float h)
-    {
-        const Float4 first{p[0].x, p[0].y, p[1].x, p[1].y}, second{p[2].x, p[2].y, p[3].x, p[3].y};
-        const Float4 zero{0, 0, 0, 0}, size{w, h, w, h};
-        // Lanes x, y, x, y: corners 0 and 2, then 1 and 3, both before (after) the edge.
-        const Int4 before = (first < zero) & (second < zero);
-        const Int4 after = (first > size) & (second > size);
-        // Lane 0: all four before the left edge or after the right one; lane 1: the same in y.
-        const Int4 beyond = (before & Int4{before[2], before[3], before[0], before[1]}) |
-                            (after & Int4{after[2], after[3], after[0], after[1]});
-        return reinterpret_cast<Int64x2>(beyond)[0] != 0;
     }
 
     // Clip to a rectangle in pixel space of the current target until the matching pop.
@@ -243,13 +205,29 @@ private:
     }
     void growVertices(std::size_t n);
     static void fitExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv, const Texture2D* texture);
-    // Whether the quad may be an exact axis-aligned rectangle (see drawQuad): (p0.x == p1.x and
-    // p1.y == p2.y) or (p0.y == p1.y and p1.x == p2.x), the four comparisons as four lanes.
+    // Whether either triangle of a quad (0-1-2, 2-3-0) has a doubled area over kMaxDoubledArea, as
+    // the scan of a batch computes it (the same products and differences, so the same roundings),
+    // both at once from the corners while they are in registers.
+    static bool hasLargeHalf(const Vec2* p)
+    {
+        // GCC and Clang vector types: SSE or NEON lanes, or plain code where there are none.
+        using Float4 = float __attribute__((vector_size(16)));
+        using Int64x2 = long long __attribute__((vector_size(16)));
+        // Per triangle, an edge and the diagonal from corner 0 to 2 (negated for the second one,
+        // which negates its products exactly).
+        const Float4 edge = Float4{p[1].x, p[1].y, p[3].x, p[3].y} - Float4{p[0].x, p[0].y, p[2].x, p[2].y};
+        const Float4 diagonal = Float4{p[2].y, p[2].x, p[2].y, p[2].x} - Float4{p[0].y, p[0].x, p[0].y, p[0].x};
+        const Float4 products = edge * diagonal;
+        // Lanes 0 and 2 hold the two doubled areas with a sign, lanes 1 and 3 the same negated: a
+        // lane over the limit is an area over it, without the absolute value.
+        const Float4 areas = products - Float4{products[1], products[0], products[3], products[2]};
+        const Int64x2 over = reinterpret_cast<Int64x2>(areas > Float4{kMaxDoubledArea, kMaxDoubledArea, kMaxDoubledArea, kMaxDoubledArea});
+        return (over[0] | over[1]) != 0;
+    }
+    // Whether the quad may be an exact axis-aligned rectangle (see drawQuad).
     static bool isExactRect(const Vec2* p)
     {
-        const Int4 same = Float4{p[0].x, p[1].y, p[0].y, p[1].x} == Float4{p[1].x, p[2].y, p[1].y, p[2].x};
-        const Int64x2 pairs = reinterpret_cast<Int64x2>(same & Int4{same[1], same[0], same[3], same[2]});
-        return (pairs[0] | pairs[1]) != 0;
+        return (p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x);
     }
     // Written out: as a loop, the vectoriser checks the arrays for overlap and splits the colour.
     static void writeQuad(SDL_Vertex* v, const Vec2* p, const Vec2* uv, SDL_Color color)
