@@ -134,7 +134,6 @@ void Renderer::openGeometry(Texture2D* texture, BlendMode blend, float globalZ, 
 void Renderer::openQuads(Texture2D* texture, BlendMode blend, float globalZ)
 {
     if (!mergesWithLast(texture, blend, globalZ, true)) openGeometry(texture, blend, globalZ, true);
-    _quadOpen = true;
     _quadTexture = texture;
     _quadBlend = blend;
     _quadZ = globalZ;
@@ -178,6 +177,18 @@ void Renderer::appendIndices(const Command& c, uint32_t base)
     } else {
         for (uint32_t i = 0; i < c.indexCount; ++i) _batchIndices.push_back(offset + _indices[c.firstIndex + i]);
     }
+}
+
+void Renderer::drawQuadOutOfLine(Texture2D* batchTexture, BlendMode blend, float globalZ, const Vec2* p,
+                                 const Vec2* uv, SDL_Color color, const Texture2D* texture)
+{
+    SDL_Vertex* v = takeQuad(batchTexture, blend, globalZ);
+    writeQuad(v, p, uv, color);
+    // The areas of the quad as it was written: an exact rectangle's vertices may be turned or nudged.
+    if (isExactRect(p)) fitExactRect(v, p, uv, texture);
+    if (doubledArea(v[0].position, v[1].position, v[2].position) > kMaxDoubledArea ||
+        doubledArea(v[2].position, v[3].position, v[0].position) > kMaxDoubledArea)
+        _commands.back().mayBeLarge = true;
 }
 
 void Renderer::fitExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv, const Texture2D* texture)
@@ -368,8 +379,7 @@ void Renderer::cutLargeTriangles(const SDL_Vertex* v, const int* indices, int co
 void Renderer::addTurnedQuad(Texture2D* texture, BlendMode blend, float globalZ, const Vec2* p, const Vec2* uv,
                              SDL_Color color)
 {
-    const bool exact = (p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x);
-    if (s_softwareRasteriser && exact && texture && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0) {
+    if (s_softwareRasteriser && isExactRect(p) && texture && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0) {
         for (int axis = 0; axis < 2; ++axis) {
             const float size = static_cast<float>(axis ? texture->getPixelsHigh() : texture->getPixelsWide());
             auto along = [axis](const Vec2& t) { return axis ? t.y : t.x; };

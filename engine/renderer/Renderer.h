@@ -69,27 +69,23 @@ public:
     // the texture's own far edge see addTurnedQuad). Other renderers get the quad as it is.
     // The quad's triangles are measured here: drawing scans a batch for triangles too large for the
     // rasteriser only when one of its quads has one.
-    // Inline: every drawn quad comes through here.
+    // Inline: every drawn quad comes through here. A new batch, a full vertex store and an exact
+    // rectangle take the long way, out of line and with nothing left to do here after it: with no
+    // call on the common path, a sprite's draw keeps its values in registers.
     void drawQuad(Texture2D* batchTexture, BlendMode blend, float globalZ, const Vec2* p, const Vec2* uv,
                   SDL_Color color, const Texture2D* texture = nullptr)
     {
-        SDL_Vertex* v = takeQuad(batchTexture, blend, globalZ);
-        for (int i = 0; i < 4; ++i) {
-            v[i].position = SDL_FPoint{p[i].x, p[i].y};
-            v[i].color = color;
-            v[i].tex_coord = SDL_FPoint{uv[i].x, uv[i].y};
+        if (batchTexture != _quadTexture || blend != _quadBlend || globalZ != _quadZ || _vertexCount + 4 > _vertexRoom ||
+            isExactRect(p)) {
+            drawQuadOutOfLine(batchTexture, blend, globalZ, p, uv, color, texture);
+            return;
         }
-        // The two triangles' doubled areas, as the scan of a batch computes them: from the corners
-        // while they are in registers, unless an exact rectangle's vertices were turned or nudged.
-        bool large;
-        if ((p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x)) {
-            fitExactRect(v, p, uv, texture);
-            large = doubledArea(v[0].position, v[1].position, v[2].position) > kMaxDoubledArea ||
-                    doubledArea(v[2].position, v[3].position, v[0].position) > kMaxDoubledArea;
-        } else {
-            large = doubledArea(p[0], p[1], p[2]) > kMaxDoubledArea || doubledArea(p[2], p[3], p[0]) > kMaxDoubledArea;
-        }
-        if (large) _commands.back().mayBeLarge = true;
+        Command& c = _commands.back();
+        c.vertexCount += 4;
+        SDL_Vertex* v = _vertices.data() + _vertexCount;
+        _vertexCount += 4;
+        writeQuad(v, p, uv, color);
+        if (hasLargeHalf(p)) c.mayBeLarge = true;
     }
     // Room for a triangle list with its own indices (relative to the returned vertices), written as
     // for addQuad.
@@ -185,7 +181,8 @@ private:
     void openGeometry(Texture2D* texture, BlendMode blend, float globalZ, bool quads);
     // Quads go on joining the last command while it is theirs: addQuad checks these, not the command.
     void openQuads(Texture2D* texture, BlendMode blend, float globalZ);
-    void closeQuads() { _quadOpen = false; }
+    // Closed, the open batch's texture is the renderer itself, which no quad's texture equals.
+    void closeQuads() { _quadTexture = reinterpret_cast<Texture2D*>(this); }
     // The current pass changed.
     void passChanged()
     {
@@ -194,7 +191,7 @@ private:
     }
     SDL_Vertex* takeQuad(Texture2D* texture, BlendMode blend, float globalZ)
     {
-        if (!_quadOpen || texture != _quadTexture || blend != _quadBlend || globalZ != _quadZ) openQuads(texture, blend, globalZ);
+        if (texture != _quadTexture || blend != _quadBlend || globalZ != _quadZ) openQuads(texture, blend, globalZ);
         _commands.back().vertexCount += 4;
         return takeVertices(4);
     }
@@ -208,6 +205,41 @@ private:
     }
     void growVertices(std::size_t n);
     static void fitExactRect(SDL_Vertex* v, const Vec2* p, const Vec2* uv, const Texture2D* texture);
+    // Whether either triangle of a quad (0-1-2, 2-3-0) has a doubled area over kMaxDoubledArea, as
+    // the scan of a batch computes it (the same products and differences, so the same roundings),
+    // both at once from the corners while they are in registers.
+    static bool hasLargeHalf(const Vec2* p)
+    {
+        // GCC and Clang vector types: SSE or NEON lanes, or plain code where there are none.
+        using Float4 = float __attribute__((vector_size(16)));
+        using Int64x2 = long long __attribute__((vector_size(16)));
+        // Per triangle, an edge and the diagonal from corner 0 to 2 (negated for the second one,
+        // which negates its products exactly).
+        const Float4 edge = Float4{p[1].x, p[1].y, p[3].x, p[3].y} - Float4{p[0].x, p[0].y, p[2].x, p[2].y};
+        const Float4 diagonal = Float4{p[2].y, p[2].x, p[2].y, p[2].x} - Float4{p[0].y, p[0].x, p[0].y, p[0].x};
+        const Float4 products = edge * diagonal;
+        // Lanes 0 and 2 hold the two doubled areas with a sign, lanes 1 and 3 the same negated: a
+        // lane over the limit is an area over it, without the absolute value.
+        const Float4 areas = products - Float4{products[1], products[0], products[3], products[2]};
+        const Int64x2 over = reinterpret_cast<Int64x2>(areas > Float4{kMaxDoubledArea, kMaxDoubledArea, kMaxDoubledArea, kMaxDoubledArea});
+        return (over[0] | over[1]) != 0;
+    }
+    // Whether the quad may be an exact axis-aligned rectangle (see drawQuad).
+    static bool isExactRect(const Vec2* p)
+    {
+        return (p[0].x == p[1].x && p[1].y == p[2].y) || (p[0].y == p[1].y && p[1].x == p[2].x);
+    }
+    // Written out: as a loop, the vectoriser checks the arrays for overlap and splits the colour.
+    static void writeQuad(SDL_Vertex* v, const Vec2* p, const Vec2* uv, SDL_Color color)
+    {
+        v[0] = SDL_Vertex{SDL_FPoint{p[0].x, p[0].y}, color, SDL_FPoint{uv[0].x, uv[0].y}};
+        v[1] = SDL_Vertex{SDL_FPoint{p[1].x, p[1].y}, color, SDL_FPoint{uv[1].x, uv[1].y}};
+        v[2] = SDL_Vertex{SDL_FPoint{p[2].x, p[2].y}, color, SDL_FPoint{uv[2].x, uv[2].y}};
+        v[3] = SDL_Vertex{SDL_FPoint{p[3].x, p[3].y}, color, SDL_FPoint{uv[3].x, uv[3].y}};
+    }
+    // drawQuad's long way: opens a batch or grows the store as needed, and fits an exact rectangle.
+    void drawQuadOutOfLine(Texture2D* batchTexture, BlendMode blend, float globalZ, const Vec2* p, const Vec2* uv,
+                           SDL_Color color, const Texture2D* texture);
     // Whether the renderer is SDL's software one (set when a renderer is made).
     static inline bool s_softwareRasteriser = false;
     // Indices of `quads` quads in a row, from vertex 0.
@@ -239,8 +271,7 @@ private:
     std::unordered_set<Texture2D*> _textures;
     uint32_t _seq = 0;
     Size _target;  // the current pass's size
-    bool _quadOpen = false;
-    Texture2D* _quadTexture = nullptr;
+    Texture2D* _quadTexture = reinterpret_cast<Texture2D*>(this);  // see closeQuads
     BlendMode _quadBlend = BlendMode::Normal;
     float _quadZ = 0;
     bool _customBlend = false;

@@ -56,15 +56,15 @@ protected:
     Sprite() = default;
     void updateQuad();
 
-    // What drawing reads first, next to the node's displayed colour: a culled sprite reads only the
-    // corners.
+    // What drawing reads, in the order it reads it, next to the node's displayed colour: a culled
+    // sprite reads only the corners, a drawn one the rest up to _rectRotated.
     Vec2 _positions[4];
     Vec2 _uvs[4];
     RefPtr<Texture2D> _texture;
     BlendMode _blend = BlendMode::Normal;
+    bool _rectRotated = false;
     RefPtr<SpriteFrame> _frame;
     Rect _rect;
-    bool _rectRotated = false;
     Vec2 _unflippedOffset;
 };
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -173,6 +174,62 @@ TEST_F(RenderTest, TurnedPicturesTallerThanTheFrameDrawWhole)
                 }
             }
         }
+    }
+}
+
+// Quads written by hand in pixels whose two triangles differ: only one of them is too large for the
+// rasteriser (uncut, it reads past the texture), and the quad joins a batch after a small one. It must
+// still be cut, and show the texture where the mapping puts it.
+TEST_F(RenderTest, AQuadWithOneLargeTriangleIsDrawnWhole)
+{
+    struct HandDrawn : Node {
+        RefPtr<Texture2D> texture;
+        Vec2 corners[4], uv[4];
+        void draw(Renderer* r, const AffineTransform&, uint32_t) override
+        {
+            const Vec2 small[4] = {{470, 10}, {475, 10}, {475, 5}, {470, 5}};
+            const SDL_Color white{255, 255, 255, 255};
+            r->drawQuad(texture.get(), BlendMode::Normal, 0, small, uv, white);
+            r->drawQuad(texture.get(), BlendMode::Normal, 0, corners, uv, white);
+        }
+    };
+    auto* node = new HandDrawn;
+    node->texture = twoTone(480, 1600);  // red left, blue right
+    scene->addChild(node);
+    node->release();
+    // Corner b lies near the diagonal from a to c, so triangle a-b-c is a sliver and c-d-a covers
+    // most of the frame (no side of it upright: SDL would copy some of its cut pieces as rectangles).
+    // The same quad, texture coordinates and all, is written from a and from c, which gives each of
+    // the two triangles the large one's part in turn.
+    const Vec2 a(-90, -170), b(240, 390), c(570, 970), d(-60, 990);
+    const Vec2 ua(0, 1), ub(1, 1), uc(1, 0), ud(0, 0);
+    struct Case {
+        Vec2 corners[4], uv[4];
+        int large[3];  // the large triangle's corners
+    };
+    const Case cases[] = {{{a, b, c, d}, {ua, ub, uc, ud}, {2, 3, 0}}, {{c, d, a, b}, {uc, ud, ua, ub}, {0, 1, 2}}};
+    const auto cross = [](Vec2 o, Vec2 p, Vec2 q) { return (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y); };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.large[0]);
+        std::copy(k.corners, k.corners + 4, node->corners);
+        std::copy(k.uv, k.uv + 4, node->uv);
+        frame();
+        const Vec2 p = k.corners[k.large[0]], q = k.corners[k.large[1]], r = k.corners[k.large[2]];
+        const float whole = cross(p, q, r);
+        int probed = 0;
+        for (float y = 20; y < 800; y += 40) {
+            for (float x = 20; x < 480; x += 40) {
+                const Vec2 px(x + 0.5f, y + 0.5f);  // pixels, y down
+                const float wp = cross(px, q, r) / whole, wq = cross(p, px, r) / whole, wr = 1 - wp - wq;
+                const float u = wp * k.uv[k.large[0]].x + wq * k.uv[k.large[1]].x + wr * k.uv[k.large[2]].x;
+                if (std::min({wp, wq, wr}) < 0.03f || std::fabs(u - 0.5f) < 0.05f) continue;
+                const Color4B seen = at(x, 800 - y);
+                EXPECT_TRUE(u < 0.5f ? isRed(seen) : isBlue(seen)) << x << ", " << y << ": u " << u;
+                ++probed;
+            }
+        }
+        EXPECT_GT(probed, 50);
+        EXPECT_TRUE(isBlack(at(400, 800 - 100)));
     }
 }
 
