@@ -335,6 +335,9 @@ void ActionManager::stepAdded(uint32_t target, float dt)
     }
 }
 
+// Nodes are reached through their targets, a load that depends on another: fetched a few targets early.
+constexpr std::size_t kPrefetchAhead = 8;
+
 void ActionManager::update(float dt)
 {
     Busy busy(*this);
@@ -347,6 +350,7 @@ void ActionManager::update(float dt)
     for (std::size_t i = 0; i < targetCount; ++i) {
         const Target& t = _targets[i];
         const auto ti = static_cast<uint32_t>(i);
+        if (i + kPrefetchAhead < targetCount) __builtin_prefetch(_targets[i + kPrefetchAhead].node, 1);
         if (t.flagWord() == 0 && t.count > 0) {
             // The commonest of all: a move repeated for ever, alone on a node, calling nothing of the
             // game's. Tested first, with one word for the target's flags.

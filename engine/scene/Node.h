@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,15 @@ protected:
     Node();
 public:
     ~Node() override;
+    // Every node starts on a cache line, so that its hot fields above share one.
+    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t{kLine}); }
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+    {
+        return ::operator new(size, std::align_val_t{kLine}, std::nothrow);
+    }
+    static void operator delete(void* p) { ::operator delete(p, std::align_val_t{kLine}); }
+    static void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p, std::align_val_t{kLine}); }
+    static constexpr std::size_t kLine = 64;
 
 protected:
     friend class TransformPass;
@@ -231,21 +241,25 @@ protected:
     }
     virtual void onContentChanged() {}
 
-    // Hot fields first: stepping actions and the transform pass touch these every frame, so they are
-    // kept together in the first 80 bytes, two cache lines wherever the node lies (the flags fill the
-    // padding after the reference count). The rest is read when something changes.
+    // Hot fields first. What a frame touches for a node that is only moved (stepping its move, the
+    // transform pass) is the first cache line: the flags in the padding after the reference count,
+    // the position, the anchor and the model-view; nodes are allocated on a line of their own (see
+    // operator new). Rotation and scales follow, read when `_onlyMoved` is false; then the rest.
     mutable bool _transformDirty = true;
     bool _modelViewDirty = true;
     bool _visible = true;
+    // No rotation, unit scales, anchor not ignored (the fields' bits: a rotation of -0 is not): the
+    // model-view is the parent's moved by the position less the anchor. Kept by the setters.
+    bool _onlyMoved = true;
     Vec2 _position;
-    float _scaleX = 1, _scaleY = 1;
-    float _rotation = 0;
-    int _localZOrder = 0;
     Vec2 _anchorPointInPoints;
+    AffineTransform _modelView;
+    float _rotation = 0;
+    float _scaleX = 1, _scaleY = 1;
+    int _localZOrder = 0;
+    float _globalZOrder = 0;
     bool _ignoreAnchorPointForPosition = false;
     bool _reorderChildDirty = false;
-    float _globalZOrder = 0;
-    AffineTransform _modelView;
     Vector<Node*> _children;
     mutable AffineTransform _transform;
 
@@ -280,9 +294,10 @@ private:
         }
         return _transformEpoch;
     }
+    // The test behind _onlyMoved, on the fields' bits: two integer tests where the float ones take six.
+    void updateOnlyMoved();
     // translate(position) * rotate * scale * translate(-anchor). Most nodes are only moved, and then
     // the product is a translation shifted back by the anchor: that case is inline.
-    bool isOnlyMoved() const { return _rotation == 0 && _scaleX == 1 && _scaleY == 1 && !_ignoreAnchorPointForPosition; }
     void computeNodeToParentTransform() const
     {
         float x = _position.x, y = _position.y;

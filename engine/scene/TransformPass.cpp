@@ -1,30 +1,8 @@
 #include "scene/TransformPass.h"
 
-#include <cstring>
-
 #include "scene/Node.h"
 
 namespace engine {
-
-namespace {
-
-uint32_t bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-}  // namespace
-
-// Node::isOnlyMoved on the fields' bits: two integer tests where the float ones take six, with the
-// unordered cases. A rotation of -0 fails it and goes the general way, which computes the same.
-inline bool TransformPass::onlyMoved(const Node* n)
-{
-    constexpr uint64_t kUnitScales = 0x3f8000003f800000ull;
-    const uint64_t scales = static_cast<uint64_t>(bits(n->_scaleY)) << 32 | bits(n->_scaleX);
-    return ((scales ^ kUnitScales) | bits(n->_rotation) | n->_ignoreAnchorPointForPosition) == 0;
-}
 
 void TransformPass::rebuild(Node* root)
 {
@@ -57,6 +35,9 @@ void TransformPass::rebuild(Node* root)
     _generation = Node::_treeGeneration;
 }
 
+// The nodes are reached through the entries: fetched a few entries early.
+constexpr uint32_t kPrefetchAhead = 8;
+
 void TransformPass::run(Node* root, const AffineTransform& view, bool all)
 {
     bool rebuilt = false;
@@ -84,6 +65,7 @@ void TransformPass::run(Node* root, const AffineTransform& view, bool all)
     }
     for (uint32_t i = 1; i < n; ++i) {
         const Entry& e = entries[i];
+        if (i + kPrefetchAhead < n) __builtin_prefetch(entries[i + kPrefetchAhead].node, 1);
         Node* node = e.node;
         const bool below = changed[e.parent] != 0;
         if (!node->_visible) {
@@ -96,7 +78,7 @@ void TransformPass::run(Node* root, const AffineTransform& view, bool all)
         changed[i] = below | node->_modelViewDirty;
         if (changed[i]) {
             const AffineTransform& p = entries[e.parent].node->_modelView;
-            if (node->_transformDirty && onlyMoved(node)) {
+            if (node->_transformDirty && node->_onlyMoved) {
                 // The parent's transform moved by the node's offset: the product with a translation,
                 // term for term, without storing the node's own transform (asked for, it is made then).
                 const float x = node->_position.x - node->_anchorPointInPoints.x;
