@@ -35,7 +35,10 @@ void TransformPass::rebuild(Node* root)
     _generation = Node::_treeGeneration;
 }
 
-// The nodes are reached through the entries: fetched a few entries early.
+// The nodes are reached through the entries, a load that depends on another: when there are more
+// than the core's cache holds (with what the action loop read), they are fetched a few entries
+// early. With fewer, the fetches only cost instructions (measured: no faster at 2,000 nodes).
+constexpr uint32_t kPrefetchFrom = 4096;
 constexpr uint32_t kPrefetchAhead = 8;
 
 void TransformPass::run(Node* root, const AffineTransform& view, bool all)
@@ -63,17 +66,16 @@ void TransformPass::run(Node* root, const AffineTransform& view, bool all)
         r->_modelView = view.concat(r->getNodeToParentTransform());
         r->_modelViewDirty = false;
     }
-    for (uint32_t i = 1; i < n; ++i) {
+    // One entry; returns the last entry it covered (a hidden node covers its subtree).
+    auto visit = [&](uint32_t i) __attribute__((always_inline)) -> uint32_t {
         const Entry& e = entries[i];
-        if (i + kPrefetchAhead < n) __builtin_prefetch(entries[i + kPrefetchAhead].node, 1);
         Node* node = e.node;
         const bool below = changed[e.parent] != 0;
         if (!node->_visible) {
             // Not drawn, so not computed: marked instead when what it hangs from moved.
             node->_modelViewDirty |= below;
             changed[i] = 0;
-            i = e.end - 1;
-            continue;
+            return e.end - 1;
         }
         changed[i] = below | node->_modelViewDirty;
         if (changed[i]) {
@@ -89,6 +91,15 @@ void TransformPass::run(Node* root, const AffineTransform& view, bool all)
             }
             node->_modelViewDirty = false;
         }
+        return i;
+    };
+    if (n >= kPrefetchFrom) {
+        for (uint32_t i = 1; i < n; ++i) {
+            if (i + kPrefetchAhead < n) __builtin_prefetch(entries[i + kPrefetchAhead].node, 1);
+            i = visit(i);
+        }
+    } else {
+        for (uint32_t i = 1; i < n; ++i) i = visit(i);
     }
 }
 
