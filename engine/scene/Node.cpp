@@ -30,8 +30,8 @@ Node::Node()
 {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    static_assert(offsetof(Node, _modelView) + sizeof(AffineTransform) <= kLine,
-                  "what a moved node's frame touches stays on the node's first cache line");
+    static_assert(offsetof(Node, _modelView) + sizeof(AffineTransform) <= 56,
+                  "what a moved node's frame touches lies in the node's first 56 bytes");
 #pragma GCC diagnostic pop
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -204,15 +203,6 @@ protected:
     Node();
 public:
     ~Node() override;
-    // Every node starts on a cache line, so that its hot fields above share one.
-    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t{kLine}); }
-    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-    {
-        return ::operator new(size, std::align_val_t{kLine}, std::nothrow);
-    }
-    static void operator delete(void* p) { ::operator delete(p, std::align_val_t{kLine}); }
-    static void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p, std::align_val_t{kLine}); }
-    static constexpr std::size_t kLine = 64;
 
 protected:
     friend class TransformPass;
@@ -242,9 +232,9 @@ protected:
     virtual void onContentChanged() {}
 
     // Hot fields first. What a frame touches for a node that is only moved (stepping its move, the
-    // transform pass) is the first cache line: the flags in the padding after the reference count,
-    // the position, the anchor and the model-view; nodes are allocated on a line of their own (see
-    // operator new). Rotation and scales follow, read when `_onlyMoved` is false; then the rest.
+    // transform pass) is the first 56 bytes: the flags in the padding after the reference count, the
+    // position, the anchor and the model-view (one cache line or two, as the node lies). Rotation and
+    // scales follow, read when `_onlyMoved` is false; then the rest.
     mutable bool _transformDirty = true;
     bool _modelViewDirty = true;
     bool _visible = true;
