@@ -335,6 +335,12 @@ void ActionManager::stepAdded(uint32_t target, float dt)
     }
 }
 
+// Nodes are reached through their targets, a load that depends on another: when there are more of
+// them than the core's cache holds with their targets and records (about 150 bytes each a frame),
+// they are fetched a few targets early. With fewer, the fetches only cost instructions.
+constexpr std::size_t kPrefetchFrom = 4096;
+constexpr std::size_t kPrefetchAhead = 8;
+
 void ActionManager::update(float dt)
 {
     Busy busy(*this);
@@ -344,7 +350,7 @@ void ActionManager::update(float dt)
     const std::size_t targetCount = _targets.size();
     _passEnd = static_cast<uint32_t>(targetCount);
     static_assert(offsetof(Target, stepsAdded) == offsetof(Target, paused) + 3, "flagWord covers the four flags");
-    for (std::size_t i = 0; i < targetCount; ++i) {
+    auto stepTarget = [&](std::size_t i) __attribute__((always_inline)) {
         const Target& t = _targets[i];
         const auto ti = static_cast<uint32_t>(i);
         if (t.flagWord() == 0 && t.count > 0) {
@@ -354,10 +360,10 @@ void ActionManager::update(float dt)
             if (r->shape == ActionRecord::kForeverMove && r->size == t.count && !(r->flags & ActionRecord::kDead)) {
                 _stepping = ti;
                 records::stepForeverMove(r, t.node, dt);
-                continue;
+                return;
             }
         }
-        if (t.dead || t.paused) continue;
+        if (t.dead || t.paused) return;
         _stepping = ti;
         Node* node = t.node;
         const uint32_t first = t.first;
@@ -366,17 +372,17 @@ void ActionManager::update(float dt)
             // then; a run that calls nothing of the game's never adds or removes anything. Neither needs
             // the bookkeeping below (but the target list may grow: `t` is not read after a step).
             ActionRecord* r = &_records[first];
-            if (r->flags & ActionRecord::kDead) continue;
-            if (r->shape == ActionRecord::kSequenceMove && records::stepSequenceMove(r, node, dt)) continue;
+            if (r->flags & ActionRecord::kDead) return;
+            if (r->shape == ActionRecord::kSequenceMove && records::stepSequenceMove(r, node, dt)) return;
             if (!t.callsOut) {
                 bool done;
                 switch (r->shape) {
-                case ActionRecord::kForeverMove: records::stepForeverMove(r, node, dt); continue;
+                case ActionRecord::kForeverMove: records::stepForeverMove(r, node, dt); return;
                 case ActionRecord::kMove: done = records::stepMove(r, node, dt); break;
                 default: done = ActionStepper::stepRun(r, node, dt); break;
                 }
                 if (done && !(r->flags & ActionRecord::kDead)) finish(ti, first);
-                continue;
+                return;
             }
         }
         // A run that calls the game may have the node removed and released; others only set its fields.
@@ -399,6 +405,14 @@ void ActionManager::update(float dt)
             if (holdAdded) node->release();
         }
         if (hold) node->release();
+    };
+    if (targetCount >= kPrefetchFrom) {
+        for (std::size_t i = 0; i < targetCount; ++i) {
+            if (i + kPrefetchAhead < targetCount) __builtin_prefetch(_targets[i + kPrefetchAhead].node, 1);
+            stepTarget(i);
+        }
+    } else {
+        for (std::size_t i = 0; i < targetCount; ++i) stepTarget(i);
     }
     _stepping = kNone;
 }

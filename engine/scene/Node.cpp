@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "actions/ActionManager.h"
 #include "base/Log.h"
@@ -24,7 +26,14 @@ bool Node::_transformTouched = false;
 
 Node* Node::create() { return initAndAutorelease(new Node); }
 
-Node::Node() = default;
+Node::Node()
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(Node, _modelView) + sizeof(AffineTransform) <= 56,
+                  "what a moved node's frame touches lies in the node's first 56 bytes");
+#pragma GCC diagnostic pop
+}
 
 Node::~Node()
 {
@@ -58,6 +67,7 @@ void Node::setScaleX(float s)
 {
     if (_scaleX == s) return;
     _scaleX = s;
+    updateOnlyMoved();
     setTransformDirty();
 }
 
@@ -65,6 +75,7 @@ void Node::setScaleY(float s)
 {
     if (_scaleY == s) return;
     _scaleY = s;
+    updateOnlyMoved();
     setTransformDirty();
 }
 
@@ -72,6 +83,7 @@ void Node::setRotation(float degrees)
 {
     if (_rotation == degrees) return;
     _rotation = degrees;
+    updateOnlyMoved();
     setTransformDirty();
 }
 
@@ -79,7 +91,20 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore)
 {
     if (_ignoreAnchorPointForPosition == ignore) return;
     _ignoreAnchorPointForPosition = ignore;
+    updateOnlyMoved();
     setTransformDirty();
+}
+
+void Node::updateOnlyMoved()
+{
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    constexpr uint64_t kUnitScales = 0x3f8000003f800000ull;
+    const uint64_t scales = static_cast<uint64_t>(bits(_scaleY)) << 32 | bits(_scaleX);
+    _onlyMoved = ((scales ^ kUnitScales) | bits(_rotation) | _ignoreAnchorPointForPosition) == 0;
 }
 
 void Node::setOpacity(uint8_t opacity)

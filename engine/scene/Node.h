@@ -231,21 +231,25 @@ protected:
     }
     virtual void onContentChanged() {}
 
-    // Hot fields first: stepping actions and the transform pass touch these every frame, so they are
-    // kept together in the first 80 bytes, two cache lines wherever the node lies (the flags fill the
-    // padding after the reference count). The rest is read when something changes.
+    // Hot fields first. What a frame touches for a node that is only moved (stepping its move, the
+    // transform pass) is the first 56 bytes: the flags in the padding after the reference count, the
+    // position, the anchor and the model-view (one cache line or two, as the node lies). Rotation and
+    // scales follow, read when `_onlyMoved` is false; then the rest.
     mutable bool _transformDirty = true;
     bool _modelViewDirty = true;
     bool _visible = true;
+    // No rotation, unit scales, anchor not ignored (the fields' bits: a rotation of -0 is not): the
+    // model-view is the parent's moved by the position less the anchor. Kept by the setters.
+    bool _onlyMoved = true;
     Vec2 _position;
-    float _scaleX = 1, _scaleY = 1;
-    float _rotation = 0;
-    int _localZOrder = 0;
     Vec2 _anchorPointInPoints;
+    AffineTransform _modelView;
+    float _rotation = 0;
+    float _scaleX = 1, _scaleY = 1;
+    int _localZOrder = 0;
+    float _globalZOrder = 0;
     bool _ignoreAnchorPointForPosition = false;
     bool _reorderChildDirty = false;
-    float _globalZOrder = 0;
-    AffineTransform _modelView;
     Vector<Node*> _children;
     mutable AffineTransform _transform;
 
@@ -280,9 +284,10 @@ private:
         }
         return _transformEpoch;
     }
+    // The test behind _onlyMoved, on the fields' bits: two integer tests where the float ones take six.
+    void updateOnlyMoved();
     // translate(position) * rotate * scale * translate(-anchor). Most nodes are only moved, and then
     // the product is a translation shifted back by the anchor: that case is inline.
-    bool isOnlyMoved() const { return _rotation == 0 && _scaleX == 1 && _scaleY == 1 && !_ignoreAnchorPointForPosition; }
     void computeNodeToParentTransform() const
     {
         float x = _position.x, y = _position.y;

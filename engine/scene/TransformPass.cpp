@@ -1,30 +1,8 @@
 #include "scene/TransformPass.h"
 
-#include <cstring>
-
 #include "scene/Node.h"
 
 namespace engine {
-
-namespace {
-
-uint32_t bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-}  // namespace
-
-// Node::isOnlyMoved on the fields' bits: two integer tests where the float ones take six, with the
-// unordered cases. A rotation of -0 fails it and goes the general way, which computes the same.
-inline bool TransformPass::onlyMoved(const Node* n)
-{
-    constexpr uint64_t kUnitScales = 0x3f8000003f800000ull;
-    const uint64_t scales = static_cast<uint64_t>(bits(n->_scaleY)) << 32 | bits(n->_scaleX);
-    return ((scales ^ kUnitScales) | bits(n->_rotation) | n->_ignoreAnchorPointForPosition) == 0;
-}
 
 void TransformPass::rebuild(Node* root)
 {
@@ -57,6 +35,12 @@ void TransformPass::rebuild(Node* root)
     _generation = Node::_treeGeneration;
 }
 
+// The nodes are reached through the entries, a load that depends on another: when there are more
+// than the core's cache holds (with what the action loop read), they are fetched a few entries
+// early. With fewer, the fetches only cost instructions (measured: no faster at 2,000 nodes).
+constexpr uint32_t kPrefetchFrom = 4096;
+constexpr uint32_t kPrefetchAhead = 8;
+
 void TransformPass::run(Node* root, const AffineTransform& view, bool all)
 {
     bool rebuilt = false;
@@ -82,7 +66,8 @@ void TransformPass::run(Node* root, const AffineTransform& view, bool all)
         r->_modelView = view.concat(r->getNodeToParentTransform());
         r->_modelViewDirty = false;
     }
-    for (uint32_t i = 1; i < n; ++i) {
+    // One entry; returns the last entry it covered (a hidden node covers its subtree).
+    auto visit = [&](uint32_t i) __attribute__((always_inline)) -> uint32_t {
         const Entry& e = entries[i];
         Node* node = e.node;
         const bool below = changed[e.parent] != 0;
@@ -90,13 +75,12 @@ void TransformPass::run(Node* root, const AffineTransform& view, bool all)
             // Not drawn, so not computed: marked instead when what it hangs from moved.
             node->_modelViewDirty |= below;
             changed[i] = 0;
-            i = e.end - 1;
-            continue;
+            return e.end - 1;
         }
         changed[i] = below | node->_modelViewDirty;
         if (changed[i]) {
             const AffineTransform& p = entries[e.parent].node->_modelView;
-            if (node->_transformDirty && onlyMoved(node)) {
+            if (node->_transformDirty && node->_onlyMoved) {
                 // The parent's transform moved by the node's offset: the product with a translation,
                 // term for term, without storing the node's own transform (asked for, it is made then).
                 const float x = node->_position.x - node->_anchorPointInPoints.x;
@@ -107,6 +91,15 @@ void TransformPass::run(Node* root, const AffineTransform& view, bool all)
             }
             node->_modelViewDirty = false;
         }
+        return i;
+    };
+    if (n >= kPrefetchFrom) {
+        for (uint32_t i = 1; i < n; ++i) {
+            if (i + kPrefetchAhead < n) __builtin_prefetch(entries[i + kPrefetchAhead].node, 1);
+            i = visit(i);
+        }
+    } else {
+        for (uint32_t i = 1; i < n; ++i) i = visit(i);
     }
 }
 

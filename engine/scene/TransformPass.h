@@ -31,7 +31,6 @@ private:
         uint32_t end;     // one past the last entry of this node's subtree
     };
     void rebuild(Node* root);
-    static bool onlyMoved(const Node* n);
 
     std::vector<Entry> _entries;
     std::vector<uint8_t> _changed;  // per entry: the model-view was recomputed in this run

@@ -2,6 +2,7 @@
 // way, what an action's handle answers, and the game's own actions beside the engine's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <random>
@@ -11,6 +12,7 @@
 #include "actions/ActionManager.h"
 #include "actions/InstantActions.h"
 #include "actions/IntervalActions.h"
+#include "base/Macros.h"
 #include "base/RefPtr.h"
 #include "support/EngineTest.h"
 
@@ -548,6 +550,44 @@ TEST_F(ActionManagerTest, ChurnKeepsEveryRunWhereItBelongs)
             }
         }
         ASSERT_EQ(manager()->getNumberOfRunningActions(), total);
+    }
+}
+
+// A game's node that overrides setPosition (here: held left of x = 20) sees every step of every
+// shape of move the manager takes a short way with, and what it does is what the node gets.
+class HeldNode : public Node {
+public:
+    static HeldNode* create() { return initAndAutorelease(new HeldNode); }
+    void setPosition(const Vec2& p) override
+    {
+        ++calls;
+        Node::setPosition(Vec2(std::min(p.x, 20.0f), p.y));
+    }
+    int calls = 0;
+};
+
+TEST_F(ActionManagerTest, AnOverriddenSetPositionSeesEveryStepOfAMove)
+{
+    struct Case {
+        const char* name;
+        std::function<Action*()> make;
+    };
+    const Case cases[] = {
+        {"move repeated for ever", [] { return RepeatForever::create(MoveBy::create(1, Vec2(60, 6))); }},
+        {"move on its own", [] { return MoveBy::create(1, Vec2(60, 6)); }},
+        {"sequence headed by a move",
+         [] { return Sequence::create({MoveTo::create(1, Vec2(60, 6)), CallFunc::create([] {})}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldNode* n = HeldNode::create();
+        scene->addChild(n);
+        n->runAction(c.make());
+        step(30);
+        EXPECT_EQ(n->calls, 30);
+        EXPECT_EQ(n->getPositionX(), 20.0f);
+        EXPECT_NEAR(n->getPositionY(), 3.0f, 1e-3f);
+        n->removeFromParent();
     }
 }
 

@@ -182,4 +182,48 @@ TEST_F(TransformPassTest, EveryDrawnNodeIsPlacedAfterAnyEdits)
     }
 }
 
+// A node that is turned, scaled or placed by its corner, moved in the same frame, and then set back:
+// each pass leaves it and its child where their places say (a moved-only shortcut taken while the
+// node is turned, or kept after it, would put them elsewhere).
+TEST_F(TransformPassTest, TurningScalingOrPlacingByTheCornerAndBackKeepsNodesPlaced)
+{
+    struct Case {
+        const char* name;
+        void (*change)(Node*);
+        void (*undo)(Node*);
+    };
+    const Case cases[] = {
+        {"rotation", [](Node* n) { n->setRotation(30); }, [](Node* n) { n->setRotation(0); }},
+        {"scale x", [](Node* n) { n->setScaleX(2); }, [](Node* n) { n->setScaleX(1); }},
+        {"scale y", [](Node* n) { n->setScaleY(0.5f); }, [](Node* n) { n->setScaleY(1); }},
+        {"corner", [](Node* n) { n->setIgnoreAnchorPointForPosition(true); },
+         [](Node* n) { n->setIgnoreAnchorPointForPosition(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* parent = Node::create();
+        Node* node = Node::create();
+        Node* child = Node::create();
+        node->setName("node");
+        child->setName("child");
+        node->setContentSize(Size(10, 20));
+        node->setAnchorPoint(Vec2(0.5f, 0.5f));
+        child->setPosition(3, 4);
+        scene->addChild(parent);
+        parent->addChild(node);
+        node->addChild(child);
+        parent->setPosition(100, 50);
+        scene->updateTransforms(AffineTransform::IDENTITY);
+        float x = 5;
+        for (void (*edit)(Node*) : {c.change, c.undo}) {
+            edit(node);
+            node->setPosition(x += 7, 9);
+            scene->updateTransforms(AffineTransform::IDENTITY);
+            EXPECT_TRUE(placed(node));
+            EXPECT_TRUE(placed(child));
+        }
+        parent->removeFromParent();
+    }
+}
+
 }  // namespace
