@@ -290,13 +290,6 @@ namespace {
 // (a 480 x 1600 background does). Such triangles are cut into four at their edge midpoints until
 // each is well under that (in vertex units, before the output scale); the mapping is affine, so the pieces show exactly the same picture.
 
-constexpr float kMaxDoubledArea = Renderer::kMaxDoubledArea;
-
-float doubledArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c)
-{
-    return Renderer::doubledArea(a.position, b.position, c.position);
-}
-
 SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b)
 {
     return SDL_Vertex{SDL_FPoint{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f},
@@ -305,7 +298,7 @@ SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b)
 
 void cut(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, std::vector<SDL_Vertex>& out, int depth)
 {
-    if (depth == 0 || doubledArea(a, b, c) <= kMaxDoubledArea) {
+    if (depth == 0 || Renderer::doubledArea(a.position, b.position, c.position) <= Renderer::kMaxDoubledArea) {
         out.push_back(a);
         out.push_back(b);
         out.push_back(c);
