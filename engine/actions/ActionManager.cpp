@@ -4,6 +4,7 @@
 
 #include "actions/Action.h"
 #include "actions/RecordSteps.h"
+#include "base/FetchAhead.h"
 #include "base/Log.h"
 #include "scene/Node.h"
 
@@ -335,12 +336,6 @@ void ActionManager::stepAdded(uint32_t target, float dt)
     }
 }
 
-// Nodes are reached through their targets, a load that depends on another: when there are more of
-// them than the core's cache holds with their targets and records (about 150 bytes each a frame),
-// they are fetched a few targets early. With fewer, the fetches only cost instructions.
-constexpr std::size_t kPrefetchFrom = 4096;
-constexpr std::size_t kPrefetchAhead = 8;
-
 void ActionManager::update(float dt)
 {
     Busy busy(*this);
@@ -406,14 +401,11 @@ void ActionManager::update(float dt)
         }
         if (hold) node->release();
     };
-    if (targetCount >= kPrefetchFrom) {
-        for (std::size_t i = 0; i < targetCount; ++i) {
-            if (i + kPrefetchAhead < targetCount) __builtin_prefetch(_targets[i + kPrefetchAhead].node, 1);
-            stepTarget(i);
-        }
-    } else {
-        for (std::size_t i = 0; i < targetCount; ++i) stepTarget(i);
-    }
+    walkFetchingAhead(std::size_t{0}, targetCount, [&](std::size_t i) { return _targets[i].node; },
+                      [&](std::size_t i) __attribute__((always_inline)) {
+                          stepTarget(i);
+                          return i;
+                      });
     _stepping = kNone;
 }
 

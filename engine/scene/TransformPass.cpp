@@ -1,5 +1,6 @@
 #include "scene/TransformPass.h"
 
+#include "base/FetchAhead.h"
 #include "scene/Node.h"
 
 namespace engine {
@@ -34,12 +35,6 @@ void TransformPass::rebuild(Node* root)
     _root = root;
     _generation = Node::_treeGeneration;
 }
-
-// The nodes are reached through the entries, a load that depends on another: when there are more
-// than the core's cache holds (with what the action loop read), they are fetched a few entries
-// early. With fewer, the fetches only cost instructions (measured: no faster at 2,000 nodes).
-constexpr uint32_t kPrefetchFrom = 4096;
-constexpr uint32_t kPrefetchAhead = 8;
 
 void TransformPass::run(Node* root, const AffineTransform& view, bool all)
 {
@@ -93,14 +88,7 @@ void TransformPass::run(Node* root, const AffineTransform& view, bool all)
         }
         return i;
     };
-    if (n >= kPrefetchFrom) {
-        for (uint32_t i = 1; i < n; ++i) {
-            if (i + kPrefetchAhead < n) __builtin_prefetch(entries[i + kPrefetchAhead].node, 1);
-            i = visit(i);
-        }
-    } else {
-        for (uint32_t i = 1; i < n; ++i) i = visit(i);
-    }
+    walkFetchingAhead(uint32_t{1}, n, [entries](uint32_t i) { return entries[i].node; }, visit);
 }
 
 }  // namespace engine
