@@ -367,6 +367,22 @@ private:
         return keys.empty() ? 0 : keys.back().start + keys.back().duration;
     }
 
+    // One part of each key's value, with the key's timing and easing.
+    template <typename From, typename Part>
+    static auto part(const std::vector<KeyFrame<From>>& keys, Part get)
+    {
+        std::vector<KeyFrame<decltype(get(keys.front().value))>> out(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            out[i].start = keys[i].start;
+            out[i].duration = keys[i].duration;
+            out[i].tween = keys[i].tween;
+            out[i].curved = keys[i].curved;
+            std::copy(std::begin(keys[i].curve), std::end(keys[i].curve), out[i].curve);
+            out[i].value = get(keys[i].value);
+        }
+        return out;
+    }
+
     // Angles tween the way each key's "clockwise" says: absent or 0 the shorter way round, n > 0
     // clockwise (growing) with n - 1 whole turns more, n < 0 the other way. The values are unwound
     // so that a straight tween between them turns so.
@@ -418,20 +434,11 @@ private:
                 }
                 if (array(b, "frame") && !array(b, "translateFrame") && !array(b, "rotateFrame") && !array(b, "scaleFrame")) {
                     // The 5.0 layout: one list of keys, each with a whole "transform" added to the setup pose.
-                    tl.translate = keys<Vec2>(
-                        b, "frame", fps, [](const Value& f) {
-                            const TransformData t = readTransform(f);
-                            return Vec2(t.x, t.y);
-                        },
-                        false);
-                    tl.rotate = keys<float>(b, "frame", fps, [](const Value& f) { return readTransform(f).rotation; }, false);
-                    tl.skew = keys<float>(b, "frame", fps, [](const Value& f) { return readTransform(f).skew; }, false);
-                    tl.scale = keys<Vec2>(
-                        b, "frame", fps, [](const Value& f) {
-                            const TransformData t = readTransform(f);
-                            return Vec2(t.scaleX, t.scaleY);
-                        },
-                        false);
+                    const auto whole = keys<TransformData>(b, "frame", fps, readTransform, false);
+                    tl.translate = part(whole, [](const TransformData& t) { return Vec2(t.x, t.y); });
+                    tl.rotate = part(whole, [](const TransformData& t) { return t.rotation; });
+                    tl.skew = part(whole, [](const TransformData& t) { return t.skew; });
+                    tl.scale = part(whole, [](const TransformData& t) { return Vec2(t.scaleX, t.scaleY); });
                     turnAsTold(tl.rotate, *array(b, "frame"));
                     turnAsTold(tl.skew, *array(b, "frame"));
                 } else {
